@@ -1,0 +1,18 @@
+#include "host/common/run_program.h"
+
+#include "app/main.h"
+#include "pc/console_runtime.h"
+
+namespace host {
+
+int run_program(pc::Machine& machine) {
+  pc::MachineScope scope(machine);
+  machine.begin();
+  pc::runtime::startup();
+  const std::int16_t result = app::main();
+  const int status = static_cast<std::uint16_t>(result) & 0xFF;
+  machine.trace_exit(status);
+  return status;
+}
+
+}  // namespace host

@@ -1,0 +1,95 @@
+#include "host/sim/key_script.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 11> key_names = {{
+    {"esc", 0x01}, {"tab", 0x0F}, {"enter", 0x1C}, {"home", 0x47}, {"up", 0x48}, {"pgup", 0x49},
+    {"left", 0x4B}, {"right", 0x4D}, {"end", 0x4F}, {"down", 0x50}, {"pgdn", 0x51},
+}};
+
+std::vector<std::string_view> split_words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool parse_hex_byte(std::string_view word, std::uint8_t& out) {
+  if (word.empty() || word.size() > 2) return false;
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+  if (ec != std::errc() || end != word.data() + word.size()) return false;
+  out = static_cast<std::uint8_t>(value);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> key_make_code(std::string_view name) {
+  for (const auto& [n, code] : key_names)
+    if (n == name) return code;
+  return std::nullopt;
+}
+
+std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std::string& error) {
+  std::vector<KeyEvent> events;
+  std::uint64_t last_frame = 0;
+  std::size_t line_number = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++line_number;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const auto words = split_words(line);
+    if (words.empty()) continue;
+
+    auto fail = [&](const std::string& what) {
+      error = "line " + std::to_string(line_number) + ": " + what;
+      return std::nullopt;
+    };
+    std::uint64_t frame = 0;
+    const auto w0 = words[0];
+    const auto [end, ec] = std::from_chars(w0.data(), w0.data() + w0.size(), frame, 10);
+    if (ec != std::errc() || end != w0.data() + w0.size())
+      return fail("expected a frame number, found '" + std::string(w0) + "'");
+    if (frame < last_frame)
+      return fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(last_frame));
+    if (words.size() < 2) return fail("expected press, release or bytes after the frame");
+
+    const auto verb = words[1];
+    if (verb == "press" || verb == "release") {
+      if (words.size() != 3) return fail("expected one key name after '" + std::string(verb) + "'");
+      const auto code = key_make_code(words[2]);
+      if (!code)
+        return fail("unknown key '" + std::string(words[2]) +
+                    "' (keys: esc tab enter home up pgup left right end down pgdn)");
+      events.push_back({frame, static_cast<std::uint8_t>(verb == "press" ? *code : *code | 0x80)});
+    } else if (verb == "bytes") {
+      if (words.size() < 3) return fail("expected hex bytes after 'bytes'");
+      for (std::size_t i = 2; i < words.size(); ++i) {
+        std::uint8_t b = 0;
+        if (!parse_hex_byte(words[i], b)) return fail("'" + std::string(words[i]) + "' is not a hex byte");
+        events.push_back({frame, b});
+      }
+    } else {
+      return fail("unknown event '" + std::string(verb) + "' (press, release or bytes)");
+    }
+    last_frame = frame;
+  }
+  return events;
+}
+
+}  // namespace sim

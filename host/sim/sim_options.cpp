@@ -1,0 +1,107 @@
+#include "host/sim/sim_options.h"
+
+#include <charconv>
+
+namespace sim {
+
+const char* const usage_text =
+    "usage: velquorinth-sim [--keys FILE] [--frames N] [--trace FILE] [--dump F:FILE]...\n"
+    "                       [--png F:FILE]... [--start-attr HH] [--start-mode M]\n"
+    "Runs velquorinth on an emulated PC with a virtual 70.087 Hz frame clock.\n"
+    "  --keys FILE       key script: 'F press KEY', 'F release KEY', 'F bytes HH ...' a line;\n"
+    "                    KEY is esc tab enter home up pgup left right end down pgdn\n"
+    "  --frames N        stop after frame N if the program has not ended (default 100000);\n"
+    "                    the exit status is then 124\n"
+    "  --trace FILE      write every port access, software interrupt and the exit, by frame\n"
+    "  --dump F:FILE     write the 4000 bytes of text memory that frame F shows\n"
+    "  --png F:FILE      write frame F as the display shows it, 720x400\n"
+    "  --start-attr HH   attribute of the screen the program starts on (default 07)\n"
+    "  --start-mode M    video mode active when the program starts (default 3)\n"
+    "  --help            show this text\n";
+
+namespace {
+
+template <typename T>
+bool parse_number(const std::string& s, T& out, int base) {
+  if (s.empty()) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, base);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool parse_frame_file(const std::string& value, FrameFile& out) {
+  const auto colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 >= value.size()) return false;
+  if (!parse_number(value.substr(0, colon), out.frame, 10)) return false;
+  out.path = value.substr(colon + 1);
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    std::string name = a, value;
+    bool has_value = false;
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      has_value = true;
+    }
+    static const char* const with_value[] = {"--keys", "--frames", "--trace", "--dump",
+                                             "--png", "--start-attr", "--start-mode"};
+    bool known = false;
+    for (const char* n : with_value) known = known || name == n;
+    if (!known) {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+    if (!has_value) {
+      if (i + 1 >= args.size()) {
+        error = "option " + name + " needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (name == "--keys") {
+      o.keys = value;
+    } else if (name == "--trace") {
+      o.trace = value;
+    } else if (name == "--frames") {
+      if (!parse_number(value, o.frames, 10) || o.frames == 0) {
+        error = "--frames needs a whole number of frames from 1 on, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (name == "--dump" || name == "--png") {
+      FrameFile ff;
+      if (!parse_frame_file(value, ff)) {
+        error = name + " needs FRAME:FILE, not '" + value + "'";
+        return std::nullopt;
+      }
+      (name == "--dump" ? o.dumps : o.pngs).push_back(ff);
+    } else if (name == "--start-attr") {
+      unsigned v = 0;
+      if (value.size() > 2 || !parse_number(value, v, 16)) {
+        error = "--start-attr needs a hex attribute 00 to ff, not '" + value + "'";
+        return std::nullopt;
+      }
+      o.start_attr = static_cast<std::uint8_t>(v);
+    } else if (name == "--start-mode") {
+      unsigned v = 0;
+      bool ok = value.rfind("0x", 0) == 0 ? parse_number(value.substr(2), v, 16) : parse_number(value, v, 10);
+      if (!ok || v > 0x7F) {
+        error = "--start-mode needs a video mode 0 to 127, not '" + value + "'";
+        return std::nullopt;
+      }
+      o.start_mode = static_cast<std::uint8_t>(v);
+    }
+  }
+  return o;
+}
+
+}  // namespace sim

@@ -1,0 +1,29 @@
+// The one small interface through which a host (window, terminal, simulator) plugs into the PC.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "pc/vga_state.h"
+
+namespace pc {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Frame `frame` is complete: the VGA as it stands at the end of that frame's retrace.
+  // Frame 0 is the screen as the program finds it when it starts.
+  virtual void present(const Frame& frame) = 0;
+
+  // Real-time clock only: sleep until `deadline` or until keyboard input arrives, whichever
+  // comes first. Bytes that arrived are appended to `bytes` in order, as scan code set 1 bytes.
+  // Called with a deadline in the past it still polls for input, without sleeping.
+  virtual void wait(std::chrono::steady_clock::time_point deadline,
+                    std::vector<std::uint8_t>& bytes) {
+    (void)deadline;
+    (void)bytes;
+  }
+};
+
+}  // namespace pc

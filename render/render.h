@@ -1,0 +1,37 @@
+// The VGA text-mode rasteriser: what a VGA in mode 3 shows for a frame, as 720x400 pixels.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/vga_state.h"
+
+namespace render {
+
+inline constexpr int WIDTH = 720;
+inline constexpr int HEIGHT = 400;
+
+// Pixels are 0xFFRRGGBB, row after row, top row first.
+using Image = std::array<std::uint32_t, WIDTH * HEIGHT>;
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Brings the image up to date with the frame; returns true when any pixel changed.
+  bool render(const pc::Frame& frame);
+  const Image& image() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes 720x400 pixels as a PNG file; on failure returns false and says why in `error`.
+bool write_png(const std::string& path, const Image& image, std::string& error);
+
+}  // namespace render
