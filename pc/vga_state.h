@@ -34,7 +34,7 @@ struct VgaState {
   std::array<std::uint8_t, 0x15> attr{};
   std::array<std::uint8_t, 0x19> crtc{};
 
-  std::uint8_t panning() const { return attr[ATTR_PANNING]; }
+  std::uint8_t panning() const { return attr[ATTR_PANNING] & 0x0F; }  // upper bits reserved
   std::uint8_t preset_row_scan() const { return crtc[CRTC_PRESET_ROW_SCAN] & 0x1F; }
   std::uint8_t cursor_start() const { return crtc[CRTC_CURSOR_START]; }  // bit 5: cursor off
   std::uint8_t cursor_end() const { return crtc[CRTC_CURSOR_END] & 0x1F; }
