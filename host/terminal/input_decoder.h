@@ -1,0 +1,68 @@
+// Turns the bytes a terminal sends into set-1 keyboard bytes: make codes for presses and
+// repeats, break codes for releases. Pure: time is passed in, nothing is read or written.
+#pragma once
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host::terminal {
+
+using Time = std::chrono::steady_clock::time_point;
+
+class InputDecoder {
+ public:
+  // A lone Esc byte is the Esc key once this much time passed without the rest of a sequence.
+  static constexpr std::chrono::milliseconds esc_timeout{40};
+  // Without key releases from the terminal a key counts as held this long after its last press
+  // or repeat (six frames).
+  static constexpr std::chrono::milliseconds synthetic_hold{86};
+  // With the kitty keyboard protocol releases are reported, but a release can still be lost
+  // (focus moved away, bytes dropped): a key without any event for this long is let go.
+  static constexpr std::chrono::milliseconds reported_hold_limit{1500};
+  // The program reads keys as levels once a frame: a tap whose release follows its press at
+  // once (as when keys are sent by a tool) still stays down for three frames.
+  static constexpr std::chrono::milliseconds minimum_hold{43};
+
+  // Outcome of the keyboard protocol query (`CSI ? u` followed by `CSI c`).
+  enum class Probe { Waiting, Supported, Unsupported };
+
+  // Decodes `bytes` that arrived at `now`; set-1 bytes are appended to `out`.
+  void feed(std::span<const std::uint8_t> bytes, Time now, std::vector<std::uint8_t>& out);
+  // Ends what timed out by `now`: a lone Esc, an unfinished sequence, synthetic holds.
+  void expire(Time now, std::vector<std::uint8_t>& out);
+  // When expire() next has something to do, if ever.
+  std::optional<Time> deadline() const;
+  // Releases every held key (focus lost, shutting down).
+  void release_all(std::vector<std::uint8_t>& out);
+
+  Probe probe() const { return probe_; }
+  // The host pushed the protocol's flags: from now on releases are reported by the terminal.
+  void set_releases_reported(bool on) { releases_reported_ = on; }
+  bool any_held() const;
+
+  static constexpr std::size_t key_count = 20;
+
+ private:
+  enum class State { Ground, Escape, Csi, Ss3 };
+  enum class Event { Press, Repeat, Release };
+
+  void byte(std::uint8_t b, Time now, std::vector<std::uint8_t>& out);
+  void dispatch_csi(std::uint8_t final_byte, Time now, std::vector<std::uint8_t>& out);
+  void key_event(std::optional<std::size_t> key, Event event, Time now, std::vector<std::uint8_t>& out);
+
+  State state_ = State::Ground;
+  Time sequence_start_{};
+  std::string params_;
+  bool sequence_broken_ = false;  // intermediates or too many parameter bytes: dropped at the end
+  Probe probe_ = Probe::Waiting;
+  bool flags_reply_seen_ = false;
+  bool releases_reported_ = false;
+  std::array<std::optional<Time>, key_count> held_until_{};
+  std::array<Time, key_count> pressed_at_{};
+};
+
+}  // namespace host::terminal

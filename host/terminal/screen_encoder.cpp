@@ -1,0 +1,173 @@
+#include "host/terminal/screen_encoder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "host/terminal/vga_colours.h"
+#include "render/cp437.h"
+
+namespace host::terminal {
+
+namespace {
+
+constexpr std::string_view sync_begin = "\x1b[?2026h";
+constexpr std::string_view sync_end = "\x1b[?2026l";
+
+void put_number(std::uint32_t v, std::string& out) {
+  char buf[12];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void put_utf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void move_to(int row, int column, std::string& out) {
+  out += "\x1b[";
+  put_number(static_cast<std::uint32_t>(row + 1), out);
+  out.push_back(';');
+  put_number(static_cast<std::uint32_t>(column + 1), out);
+  out.push_back('H');
+}
+
+// Characters with the blink bit show their foreground for the second 16 frames of every 32.
+bool blink_shown(std::uint64_t frame) { return (frame / 16) % 2 == 1; }
+
+}  // namespace
+
+ColourMode colour_mode_from(const char* colorterm) {
+  if (colorterm == nullptr) return ColourMode::Palette256;
+  const std::string_view v = colorterm;
+  return v == "truecolor" || v == "24bit" ? ColourMode::TrueColour : ColourMode::Palette256;
+}
+
+void ScreenEncoder::resize(int columns, int rows) {
+  if (columns == columns_ && rows == rows_) return;
+  columns_ = columns;
+  rows_ = rows;
+  valid_ = false;
+  too_small_shown_ = false;
+}
+
+void ScreenEncoder::encode_too_small(std::string& out) {
+  if (valid_ && too_small_shown_) return;
+  std::string line = "velquorinth needs a terminal of at least 80x25; this one is ";
+  line += std::to_string(columns_) + "x" + std::to_string(rows_);
+  if (columns_ > 0 && line.size() > static_cast<std::size_t>(columns_)) line.resize(static_cast<std::size_t>(columns_));
+  out += sync_begin;
+  out += "\x1b[0m\x1b[2J\x1b[H";
+  out += line;
+  out += sync_end;
+  valid_ = true;
+  too_small_shown_ = true;
+}
+
+void ScreenEncoder::put_colours(const Cell& c, std::string& out) {
+  out += "\x1b[";
+  for (int layer = 0; layer < 2; ++layer) {
+    const std::uint32_t v = layer == 0 ? c.fg : c.bg;
+    if (layer == 1) out.push_back(';');
+    out += layer == 0 ? "38;" : "48;";
+    if (mode_ == ColourMode::TrueColour) {
+      out += "2;";
+      put_number(v >> 16 & 0xFF, out);
+      out.push_back(';');
+      put_number(v >> 8 & 0xFF, out);
+      out.push_back(';');
+      put_number(v & 0xFF, out);
+    } else {
+      out += "5;";
+      put_number(v, out);
+    }
+  }
+  out.push_back('m');
+}
+
+bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
+  const pc::VgaState& vga = *frame.vga;
+  if (columns_ < pc::SCREEN_COLUMNS || rows_ < pc::SCREEN_ROWS) {
+    const std::size_t before = out.size();
+    encode_too_small(out);
+    return out.size() != before;
+  }
+
+  const bool phase = blink_shown(frame.number);
+  const bool blinking = vga.blink_enabled();
+  const bool same_inputs =
+      std::memcmp(last_text_.data(), vga.text.data(), sizeof last_text_) == 0 && last_dac_ == vga.dac &&
+      last_attr_ == vga.attr && (phase == last_blink_phase_ || !blinking);
+  if (valid_ && same_inputs) return false;
+  std::memcpy(last_text_.data(), vga.text.data(), sizeof last_text_);
+  last_dac_ = vga.dac;
+  last_attr_ = vga.attr;
+  last_blink_phase_ = phase;
+
+  std::array<std::uint32_t, 16> colours = attribute_colours(vga);
+  if (mode_ == ColourMode::Palette256) {
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      if (!matched_valid_ || matched_rgb_[i] != colours[i]) {
+        matched_rgb_[i] = colours[i];
+        matched_index_[i] = nearest_256(colours[i]);
+      }
+      colours[i] = matched_index_[i];
+    }
+    matched_valid_ = true;
+  }
+
+  const int left = (columns_ - pc::SCREEN_COLUMNS) / 2;
+  const int top = (rows_ - pc::SCREEN_ROWS) / 2;
+  const bool full = !valid_;
+  const std::size_t start = out.size();
+  out += sync_begin;
+  if (full) out += "\x1b[0m\x1b[2J";
+
+  bool pen_known = false;
+  Cell pen;
+  int cursor_row = -1, cursor_col = -1;  // where the terminal's cursor stands, if known
+  for (int row = 0; row < pc::SCREEN_ROWS; ++row) {
+    for (int col = 0; col < pc::SCREEN_COLUMNS; ++col) {
+      const std::size_t i = static_cast<std::size_t>(row * pc::SCREEN_COLUMNS + col);
+      const std::uint16_t word = vga.text[i];
+      const std::uint8_t attr = static_cast<std::uint8_t>(word >> 8);
+      Cell c;
+      c.code = static_cast<std::uint8_t>(word & 0xFF);
+      const int bg = blinking ? (attr >> 4) & 0x07 : attr >> 4;
+      const int fg = (blinking && (attr & 0x80) != 0 && !phase) ? bg : attr & 0x0F;
+      c.fg = colours[static_cast<std::size_t>(fg)];
+      c.bg = colours[static_cast<std::size_t>(bg)];
+      if (!full && shown_[i] == c) continue;
+      shown_[i] = c;
+      if (cursor_row != row || cursor_col != col) move_to(top + row, left + col, out);
+      if (!pen_known || pen.fg != c.fg || pen.bg != c.bg) {
+        put_colours(c, out);
+        pen = c;
+        pen_known = true;
+      }
+      put_utf8(cp437::to_unicode[c.code], out);
+      cursor_row = row;
+      cursor_col = col + 1;
+    }
+  }
+  valid_ = true;
+  too_small_shown_ = false;
+  if (!full && cursor_row < 0) {
+    out.resize(start);  // the inputs changed, the picture did not
+    return false;
+  }
+  out += sync_end;
+  return true;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,35 @@
+// Entry points of the terminal host: the program on the controlling terminal.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "host/common/run_program.h"
+#include "host/terminal/signal_pipe.h"
+#include "host/terminal/stdout_capture.h"
+#include "host/terminal/terminal_host.h"
+#include "host/terminal/terminal_pc_host.h"
+#include "host/terminal/tty.h"
+#include "pc/machine.h"
+
+namespace host::terminal {
+
+bool terminal_available() { return Tty::available(); }
+
+int run() {
+  try {
+    StdoutCapture capture;  // given back last, after the terminal
+    SignalPipe signals;
+    Tty tty;
+    TerminalPcHost host(tty, signals, colour_mode_from(std::getenv("COLORTERM")));
+    pc::MachineConfig config;
+    config.clock = pc::ClockMode::RealTime;
+    pc::Machine machine(config);
+    machine.set_host(&host);
+    return host::run_program(machine);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velquorinth: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace host::terminal
