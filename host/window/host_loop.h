@@ -1,0 +1,43 @@
+// The window host's side of the PC: frames to the presenter, SDL events to keyboard bytes, and
+// the sleep between frames (on SDL's event queue, never a busy loop).
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/window/presenter.h"
+#include "host/window/shutdown_driver.h"
+#include "host/window/trace_log.h"
+#include "pc/host.h"
+#include "render/render.h"
+
+namespace host::window {
+
+class HostLoop final : public pc::Host {
+ public:
+  HostLoop(Presenter& presenter, TraceLog& trace);
+
+  void present(const pc::Frame& frame) override;
+  void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
+
+ private:
+  void handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes);
+  void key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& bytes);
+  void release_all(std::vector<std::uint8_t>& bytes);
+  void begin_shutdown(std::vector<std::uint8_t>& bytes);
+
+  Presenter& presenter_;
+  TraceLog& trace_;
+  render::Renderer renderer_;
+  std::unique_ptr<render::Image> shown_;  // what the window shows
+  bool shown_any_ = false;
+  std::uint64_t frame_ = 0;  // the last frame the machine completed
+  std::vector<SDL_Scancode> held_;
+  ShutdownDriver shutdown_;
+  int signals_seen_ = 0;
+};
+
+}  // namespace host::window

@@ -1,0 +1,72 @@
+#include "host/window/window_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/common/run_program.h"
+#include "host/window/host_loop.h"
+#include "host/window/presenter.h"
+#include "host/window/stop_signals.h"
+#include "host/window/trace_log.h"
+#include "pc/machine.h"
+
+namespace host::window {
+
+namespace {
+
+bool video_ready = false;
+
+bool init_video() {
+  if (video_ready) return true;
+  // The host handles SIGINT and SIGTERM itself, through the program's own shut-down.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "velquorinth");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  video_ready = true;
+  std::atexit([] { SDL_Quit(); });
+  return true;
+}
+
+}  // namespace
+
+bool display_available() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool some = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0') ||
+                    (driver != nullptr && *driver != '\0');
+  return some && init_video();
+}
+
+int run() {
+  if (!init_video()) {
+    std::fprintf(stderr, "velquorinth: cannot open the display: %s\n", SDL_GetError());
+    return 1;
+  }
+  TraceLog trace;
+  if (const char* path = std::getenv("VELQUORINTH_TRACE"); path != nullptr && *path != '\0') {
+    std::string error;
+    if (!trace.open(path, error)) {
+      std::fprintf(stderr, "velquorinth: VELQUORINTH_TRACE: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::string error;
+  const auto presenter = Presenter::create(error);
+  if (!presenter) {
+    std::fprintf(stderr, "velquorinth: %s\n", error.c_str());
+    return 1;
+  }
+  HostLoop loop(*presenter, trace);
+  pc::MachineConfig config;
+  config.clock = pc::ClockMode::RealTime;
+  pc::Machine machine(config);
+  machine.set_host(&loop);
+  const StopSignals signals;
+  return host::run_program(machine);
+}
+
+}  // namespace host::window
