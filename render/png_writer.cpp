@@ -3,6 +3,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -65,6 +67,8 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
   std::vector<png_bytep> rows(HEIGHT);
   for (int y = 0; y < HEIGHT; ++y) rows[y] = rgb.data() + static_cast<std::size_t>(y) * WIDTH * 3;
 
+  struct stat existing;
+  const bool existed = ::stat(path.c_str(), &existing) == 0;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     error = "cannot write '" + path + "': " + std::strerror(errno);
@@ -84,7 +88,7 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
   if (!ok) {
     error = "cannot write '" + path + "': " +
             (errors.message[0] ? std::string(errors.message) : std::string(std::strerror(saved_errno)));
-    std::remove(path.c_str());
+    if (!existed) std::remove(path.c_str());  // no half-written file of our own left behind
   }
   return ok;
 }
