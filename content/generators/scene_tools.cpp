@@ -1,0 +1,46 @@
+#include "content/generators/scene_tools.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "content/generators/cleanup.h"
+#include "render/cp437.h"
+
+namespace blockgen {
+
+CellGrid quantise_scene(Canvas& canvas, QuantiseStats& stats) {
+  remove_specks(canvas);
+  LookGrid looks = looks_of(canvas, &stats);
+  remove_lone_shades(looks);
+  return render_cells(looks);
+}
+
+void put_half(CellGrid& cells, int x, int row, bool left, Colour colour) {
+  const auto look = look_of_cell(cells.at(x, row));
+  Colour under = BLACK;
+  if (look) under = look->shade ? (look->level <= 2 ? look->lo : look->hi) : look->bottom;
+  const Colour bg = background_form(under);
+  cells.at(x, row) = {left ? LEFT_HALF : RIGHT_HALF, attribute(colour, bg)};
+}
+
+void put_text(CellGrid& cells, int x, int row, std::string_view utf8, std::uint8_t attr) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (i + len > utf8.size()) throw std::invalid_argument("truncated UTF-8 in caption");
+    char32_t c = len == 1 ? b : b & (0x3F >> (len - 1));
+    for (int k = 1; k < len; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += len;
+    const auto code = cp437::from_unicode(c);
+    if (!code) throw std::invalid_argument("caption character outside code page 437");
+    if (x >= 80) throw std::invalid_argument("caption runs past column 79");
+    cells.at(x++, row) = {*code, attr};
+  }
+}
+
+Paint map_colours(const Paint& p, const Colour (&to)[16]) {
+  if (p.is_pure()) return Paint::pure(to[p.lo]);
+  return Paint::mix(to[p.lo], to[p.hi], p.level);
+}
+
+}  // namespace blockgen
