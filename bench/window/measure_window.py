@@ -135,7 +135,12 @@ def main():
     startup_ms = (frames[0][0] - spawned) * 1000
     menu_frames = [(t, n) for t, n in frames if m0 <= t <= m1]
     gaps = [b[0] - a[0] for a, b in zip(menu_frames, menu_frames[1:])]
-    fps = (len(menu_frames) - 1) / (menu_frames[-1][0] - menu_frames[0][0])
+    # Unchanged frames are not presented, so the rate comes from the frame numbers.
+    fps = (menu_frames[-1][1] - menu_frames[0][1]) / (menu_frames[-1][0] - menu_frames[0][0])
+    next_gaps = [b[0] - a[0] for a, b in zip(menu_frames, menu_frames[1:]) if b[1] == a[1] + 1]
+    period = 449 * 900 / 28.322e6
+    t0, n0 = menu_frames[0]
+    late = [t - t0 - (n - n0) * period for t, n in menu_frames]
     numbers = [n for _, n in menu_frames]
     skipped = sum(b - a - 1 for a, b in zip(numbers, numbers[1:]))
     still_frames = sum(1 for t, _ in frames if s0 <= t <= s1)
@@ -151,9 +156,10 @@ def main():
           f"({still_frames} frames presented)")
     print(f"peak RSS                 : {rss / 1024:.1f} MiB")
     print(f"start-up to first frame  : {startup_ms:.1f} ms (from spawn)")
-    print(f"menu frames per second   : {fps:.3f} (numbers skipped in between: {skipped})")
-    print(f"menu frame gap           : median {statistics.median(gaps) * 1000:.2f} ms, "
-          f"largest {max(gaps) * 1000:.2f} ms")
+    print(f"menu frames per second   : {fps:.3f} ({len(menu_frames)} presented, {skipped} unchanged not presented)")
+    print(f"gap between next frames  : median {statistics.median(next_gaps) * 1000:.2f} ms, "
+          f"largest {max(next_gaps) * 1000:.2f} ms; largest gap of all {max(gaps) * 1000:.2f} ms")
+    print(f"drift from the 70.087 Hz schedule: {(max(late) - min(late)) * 1000:.2f} ms peak to peak")
     if latencies:
         print(f"key-to-frame latency     : median {statistics.median(latencies):.2f} ms, "
               f"largest {max(latencies):.2f} ms over {len(latencies)} keys")

@@ -1,6 +1,7 @@
 #include "host/window/presenter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace host::window {
@@ -19,6 +20,13 @@ Size desktop_default() {
 
 std::unique_ptr<Presenter> Presenter::create(std::string& error) {
   std::unique_ptr<Presenter> p(new Presenter());
+  // SDL's software renderer straight onto the window's shared-memory image, unless the user asks
+  // for another with SDL_RENDER_DRIVER: it redraws only the part of the picture that changed, so
+  // the pulsing menu costs a sliver of a core, and no OpenGL stack is loaded.
+  if (std::getenv("SDL_RENDER_DRIVER") == nullptr) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   const Size size = desktop_default();
   p->window_ = SDL_CreateWindow("velquorinth 1997", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
