@@ -1,0 +1,295 @@
+// The picture source compiler: what a source builds to, the errors it reports, the canonical
+// form it writes back, and the command line the build runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "content/compiler/pic_source.h"
+
+namespace {
+
+// A small valid source for plain_art_3 (21 rows): header lines 1-5, `glyphs` on line 5, glyph
+// rows on lines 6-26, `attributes` on line 27, attribute rows on lines 28-48.
+struct Fixture {
+  std::vector<std::string> header = {"picture plain_art_3", "rows 21", "legend . 00  w 07  W 0F  y 0E",
+                                     "default ."};
+  std::vector<std::string> glyphs = std::vector<std::string>(21);
+  std::vector<std::string> attrs = std::vector<std::string>(21);
+
+  static constexpr int FIRST_GLYPH_LINE = 6;
+  static constexpr int FIRST_ATTR_LINE = 28;
+
+  std::string text() const {
+    std::string s;
+    for (const auto& l : header) s += l + "\n";
+    s += "glyphs\n";
+    for (const auto& l : glyphs) s += l + "\n";
+    s += "attributes\n";
+    for (const auto& l : attrs) s += l + "\n";
+    return s;
+  }
+};
+
+Fixture drawn() {
+  Fixture f;
+  f.glyphs[0] = "Grüße ☺⌂\u00A0";  // umlauts and ß, a glyph below 0x20, 0x7F and 0xFF
+  f.attrs[0] = "wwwwwwWWy";
+  f.glyphs[1] = "  x";  // a zero cell, a drawn space, a glyph
+  f.attrs[1] = ".wW";
+  f.glyphs[2] = "░▒▓█▀▄▌▐╔═╗";
+  f.attrs[2] = "yyyyyyyyWWW";
+  return f;
+}
+
+pic::ParseResult parse(const Fixture& f) { return pic::parse(f.text(), "plain_art_3.pic", "plain_art_3"); }
+
+TextCell cell(std::uint8_t attr, std::uint8_t ch) { return static_cast<TextCell>(attr << 8 | ch); }
+
+TEST(PicCompile, SourceBecomesTheCellsItShows) {
+  const auto result = parse(drawn());
+  ASSERT_TRUE(result.diagnostics.empty()) << pic::format(result.diagnostics.front());
+  ASSERT_TRUE(result.picture);
+  const auto& cells = result.picture->cells;
+  ASSERT_EQ(cells.size(), 21u * 80u);
+  struct Case {
+    int row, column;
+    TextCell expected;
+  } cases[] = {
+      {0, 0, cell(0x07, 'G')},  {0, 2, cell(0x07, 0x81)}, {0, 3, cell(0x07, 0xE1)}, {0, 5, cell(0x07, ' ')},
+      {0, 6, cell(0x0F, 0x01)}, {0, 7, cell(0x0F, 0x7F)}, {0, 8, cell(0x0E, 0xFF)},
+      {0, 9, 0},                                             // padded with the default key: a zero cell
+      {1, 0, 0},                {1, 1, cell(0x07, ' ')},  {1, 2, cell(0x0F, 'x')},  {1, 79, 0},
+      {2, 0, cell(0x0E, 0xB0)}, {2, 3, cell(0x0E, 0xDB)}, {2, 4, cell(0x0E, 0xDF)}, {2, 5, cell(0x0E, 0xDC)},
+      {2, 6, cell(0x0E, 0xDD)}, {2, 7, cell(0x0E, 0xDE)}, {2, 8, cell(0x0F, 0xC9)}, {2, 10, cell(0x0F, 0xBB)},
+      {20, 79, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cells[static_cast<std::size_t>(c.row * 80 + c.column)], c.expected) << c.row << "," << c.column;
+}
+
+TEST(PicCompile, ShortAttributeRowsTakeTheDefaultAndShortGlyphRowsSpaces) {
+  Fixture f = drawn();
+  f.header[3] = "default w";
+  f.glyphs[5] = "ab";
+  f.attrs[5] = "W";
+  const auto result = parse(f);
+  ASSERT_TRUE(result.picture);
+  const auto& cells = result.picture->cells;
+  EXPECT_EQ(cells[5 * 80 + 0], cell(0x0F, 'a'));
+  EXPECT_EQ(cells[5 * 80 + 1], cell(0x07, 'b'));
+  EXPECT_EQ(cells[5 * 80 + 79], cell(0x07, ' '));  // drawn spaces to the end of the row
+  EXPECT_EQ(cells[20 * 80 + 0], cell(0x07, ' '));
+}
+
+TEST(PicCompile, EightyCellsFitARow) {
+  Fixture f;
+  f.glyphs[0] = std::string(79, '-') + "ü";
+  f.attrs[0] = std::string(80, 'w');
+  f.header.pop_back();  // no default: every attribute row must then be whole
+  for (auto& a : f.attrs) a.resize(80, '.');
+  const auto result = parse(f);
+  ASSERT_TRUE(result.picture) << pic::format(result.diagnostics.front());
+  EXPECT_EQ(result.picture->cells[79], cell(0x07, 0x81));
+}
+
+// Each broken source gives one diagnostic naming file, line and column.
+TEST(PicCompile, ErrorsNameFileLineAndColumn) {
+  struct Case {
+    const char* what;
+    void (*edit)(Fixture&);
+    const char* where;    // "LINE:COLUMN"
+    const char* message;  // a part of the message
+  } cases[] = {
+      {"glyph outside code page 437", [](Fixture& f) { f.glyphs[3] = "ab€"; f.attrs[3] = "www"; }, "9:3", "U+20AC"},
+      {"combining accent is no glyph", [](Fixture& f) { f.glyphs[0] = "u\u0308"; }, "6:2", "not a code page 437 glyph"},
+      {"glyph row longer than 80", [](Fixture& f) { f.glyphs[4] = std::string(81, 'x'); }, "10:81", "longer than 80"},
+      {"attribute row longer than 80", [](Fixture& f) { f.attrs[2] = std::string(82, 'w'); }, "30:81", "longer than 80"},
+      {"glyph layer one row short", [](Fixture& f) { f.glyphs.pop_back(); }, "26:1", "wrong row count"},
+      {"glyph layer one row long", [](Fixture& f) { f.glyphs.push_back("x"); }, "27:1", "wrong row count"},
+      {"attribute layer one row short", [](Fixture& f) { f.attrs.pop_back(); }, "48:1", "wrong row count"},
+      {"attribute layer one row long", [](Fixture& f) { f.attrs.push_back(""); }, "49:1", "wrong row count"},
+      {"rows differ from the stored count", [](Fixture& f) { f.header[1] = "rows 20"; }, "2:6", "stored with 21 rows"},
+      {"unknown attribute key", [](Fixture& f) { f.attrs[1] = "wwq"; }, "29:3", "unknown attribute key U+0071 'q'"},
+      {"glyph on a zero cell", [](Fixture& f) { f.glyphs[7] = "   *"; }, "13:4", "zero cell"},
+      {"tab", [](Fixture& f) { f.glyphs[0] = "a\tb"; }, "6:2", "tab"},
+      {"carriage return", [](Fixture& f) { f.glyphs[0] = "ab\r"; }, "6:3", "carriage return"},
+      {"malformed UTF-8", [](Fixture& f) { f.glyphs[0] = "ab\xC3"; }, "6:3", "malformed UTF-8"},
+      {"short row without a default", [](Fixture& f) { f.header.pop_back(); for (auto& a : f.attrs) a.resize(80, '.'); f.attrs[4] = "ww"; }, "31:3", "no default key"},
+      {"default not in the legend", [](Fixture& f) { f.header[3] = "default z"; }, "4:9", "not in the legend"},
+      {"legend key twice", [](Fixture& f) { f.header[2] = "legend . 00  w 07  w 0F"; }, "3:20", "given twice"},
+      {"legend attribute twice", [](Fixture& f) { f.header[2] = "legend . 00  w 07  x 07"; }, "3:22", "already has the key 'w'"},
+      {"legend attribute not hex", [](Fixture& f) { f.header[2] = "legend . 00  w 7G"; }, "3:16", "two hex digits"},
+      {"legend key '#'", [](Fixture& f) { f.header[2] = "legend . 00  # 07"; }, "3:14", "other than space and '#'"},
+      {"unknown keyword", [](Fixture& f) { f.header.insert(f.header.begin() + 2, "colours 4"); }, "3:1", "unknown keyword 'colours'"},
+      {"comment after a keyword", [](Fixture& f) { f.header.insert(f.header.begin() + 1, "# late"); }, "2:1", "comment"},
+      {"picture named unlike its file", [](Fixture& f) { f.header[0] = "picture plain_art_2"; }, "1:9", "does not match the file name"},
+      {"no rows line", [](Fixture& f) { f.header.erase(f.header.begin() + 1); }, "4:1", "no 'rows' line"},
+  };
+  for (const auto& c : cases) {
+    Fixture f = drawn();
+    c.edit(f);
+    const auto result = parse(f);
+    EXPECT_FALSE(result.picture) << c.what;
+    ASSERT_FALSE(result.diagnostics.empty()) << c.what;
+    const std::string first = pic::format(result.diagnostics.front());
+    EXPECT_EQ(first.rfind(std::string("plain_art_3.pic:") + c.where + ": ", 0), 0u) << c.what << ": " << first;
+    EXPECT_NE(first.find(c.message), std::string::npos) << c.what << ": " << first;
+  }
+}
+
+TEST(PicCompile, EveryBadCellOfASourceIsReported) {
+  Fixture f = drawn();
+  f.glyphs[3] = "€";
+  f.attrs[9] = "wq";
+  f.glyphs[12] = "  z";
+  f.attrs[12] = "..";
+  const auto result = parse(f);
+  ASSERT_EQ(result.diagnostics.size(), 3u);
+  EXPECT_EQ(pic::format(result.diagnostics[0]).substr(0, 21), "plain_art_3.pic:9:1: ");
+  EXPECT_EQ(pic::format(result.diagnostics[1]).substr(0, 22), "plain_art_3.pic:37:2: ");
+  EXPECT_EQ(pic::format(result.diagnostics[2]).substr(0, 22), "plain_art_3.pic:18:3: ");
+}
+
+// The canonical form: what a source looks like when written back from its cells.
+TEST(PicDecompile, CanonicalSourceComesBackUnchanged) {
+  Fixture f = drawn();
+  f.header.insert(f.header.begin(), "# a comment line, kept as written  ");
+  f.header.insert(f.header.begin() + 1, "");
+  f.glyphs[4] = "x";  // two trailing drawn spaces: only the attribute layer shows them
+  f.attrs[4] = "www";
+  const auto parsed = parse(f);
+  ASSERT_TRUE(parsed.picture);
+  const auto back = pic::decompile(parsed.picture->header, parsed.picture->cells);
+  ASSERT_TRUE(back.errors.empty()) << back.errors.front();
+  EXPECT_EQ(back.text, f.text());
+}
+
+TEST(PicDecompile, TrailingPaddingIsDroppedAndCellsSurvive) {
+  Fixture f = drawn();
+  f.glyphs[6] = "ab   ";       // trailing spaces over zero cells
+  f.attrs[6] = "ww......";     // trailing default keys
+  f.glyphs[7] = "c  ";         // trailing drawn spaces
+  f.attrs[7] = "www.";
+  const auto parsed = parse(f);
+  ASSERT_TRUE(parsed.picture);
+  const auto back = pic::decompile(parsed.picture->header, parsed.picture->cells);
+  ASSERT_TRUE(back.errors.empty());
+  Fixture canonical = f;
+  canonical.glyphs[6] = "ab";
+  canonical.attrs[6] = "ww";
+  canonical.glyphs[7] = "c";
+  canonical.attrs[7] = "www";
+  EXPECT_EQ(back.text, canonical.text());
+  const auto again = parse(canonical);
+  ASSERT_TRUE(again.picture);
+  EXPECT_EQ(again.picture->cells, parsed.picture->cells);
+}
+
+TEST(PicDecompile, CellsTheHeaderCannotExpressAreErrors) {
+  const auto parsed = parse(drawn());
+  ASSERT_TRUE(parsed.picture);
+  struct Case {
+    const char* what;
+    TextCell cell;
+    const char* message;
+  } cases[] = {
+      {"attribute without a key", cell(0x1F, 'a'), "not in the legend"},
+      {"character 0 in a colour", cell(0x07, 0x00), "go only together"},
+      {"attribute 0 on a glyph", cell(0x00, 'a'), "go only together"},
+  };
+  for (const auto& c : cases) {
+    auto cells = parsed.picture->cells;
+    cells[3 * 80 + 5] = c.cell;
+    const auto back = pic::decompile(parsed.picture->header, cells);
+    ASSERT_EQ(back.errors.size(), 1u) << c.what;
+    EXPECT_NE(back.errors[0].find("row 3 column 5"), std::string::npos) << back.errors[0];
+    EXPECT_NE(back.errors[0].find(c.message), std::string::npos) << back.errors[0];
+    EXPECT_TRUE(back.text.empty());
+  }
+}
+
+// The command line the build runs.
+class PicTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("velq-pic-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  // Runs velq-pic with the thirteen sources of the directory; returns the exit status.
+  int run(const std::string& options, std::string& errors) {
+    std::string cmd = std::string(VELQ_PIC_TOOL) + " " + options + " -o " + (dir_ / "out.cpp").string();
+    for (const char* name : {"menu", "editorial", "tutorial", "results", "hall_of_fame", "block_art_1",
+                             "block_art_2", "block_art_3", "plain_art_1", "plain_art_2", "plain_art_3",
+                             "plain_art_4", "plain_art_5"})
+      cmd += " " + (dir_ / (std::string(name) + ".pic")).string();
+    cmd += " 2>" + (dir_ / "stderr.txt").string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir_ / "stderr.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    errors = s.str();
+    return status;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PicTool, ABadSourceFailsTheBuildWithItsPosition) {
+  Fixture f = drawn();
+  f.glyphs[2] = "ok €";
+  write("plain_art_3.pic", f.text());
+  std::string errors;
+  EXPECT_NE(run("--allow-missing", errors), 0);
+  EXPECT_NE(errors.find((dir_ / "plain_art_3.pic").string() + ":8:4: U+20AC"), std::string::npos) << errors;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.cpp"));
+}
+
+TEST_F(PicTool, AMissingSourceIsBlankOnlyWhenAllowed) {
+  write("plain_art_3.pic", drawn().text());
+  std::string errors;
+  EXPECT_NE(run("", errors), 0);
+  EXPECT_NE(errors.find("menu.pic"), std::string::npos) << errors;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.cpp"));
+
+  EXPECT_EQ(run("--allow-missing", errors), 0) << errors;
+  EXPECT_NE(errors.find("menu.pic: warning"), std::string::npos) << errors;
+  std::ifstream in(dir_ / "out.cpp");
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string out = s.str();
+  EXPECT_NE(out.find("constexpr PictureBlocks picture_blocks = {"), std::string::npos);
+  // The fixture's first cell, 'G' in 07, opens the plain_art_3 block.
+  const auto block = out.find("// plain_art_3");
+  ASSERT_NE(block, std::string::npos);
+  EXPECT_EQ(out.find("0x0747,", block), out.find("0x", block));
+}
+
+TEST_F(PicTool, CanonicalModeWritesTheSourceBack) {
+  Fixture f = drawn();
+  f.glyphs[0] += "   ";
+  write("plain_art_3.pic", f.text());
+  const std::string cmd = std::string(VELQ_PIC_TOOL) + " --canonical " + (dir_ / "plain_art_3.pic").string() +
+                          " >" + (dir_ / "canonical.pic").string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir_ / "canonical.pic", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), drawn().text());
+}
+
+}  // namespace
