@@ -13,6 +13,8 @@ std::vector<Piece> draw_block_art() {
     pieces.push_back({name, scene, std::move(cells), stats});
   };
   add("block_art_1", "scene_nordlicht.cpp", draw_nordlicht);
+  add("block_art_2", "scene_hafenstadt.cpp", draw_hafenstadt);
+  add("block_art_3", "scene_lotos.cpp", draw_lotos);
   return pieces;
 }
 

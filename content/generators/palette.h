@@ -6,11 +6,22 @@ namespace blockgen {
 
 using Colour = std::uint8_t;
 
-enum : Colour {
-  BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, RED = 4, MAGENTA = 5, BROWN = 6, LIGHT_GREY = 7,
-  DARK_GREY = 8, LIGHT_BLUE = 9, LIGHT_GREEN = 10, LIGHT_CYAN = 11, LIGHT_RED = 12,
-  LIGHT_MAGENTA = 13, YELLOW = 14, WHITE = 15,
-};
+inline constexpr Colour BLACK = 0;
+inline constexpr Colour BLUE = 1;
+inline constexpr Colour GREEN = 2;
+inline constexpr Colour CYAN = 3;
+inline constexpr Colour RED = 4;
+inline constexpr Colour MAGENTA = 5;
+inline constexpr Colour BROWN = 6;
+inline constexpr Colour LIGHT_GREY = 7;
+inline constexpr Colour DARK_GREY = 8;
+inline constexpr Colour LIGHT_BLUE = 9;
+inline constexpr Colour LIGHT_GREEN = 10;
+inline constexpr Colour LIGHT_CYAN = 11;
+inline constexpr Colour LIGHT_RED = 12;
+inline constexpr Colour LIGHT_MAGENTA = 13;
+inline constexpr Colour YELLOW = 14;
+inline constexpr Colour WHITE = 15;
 
 // Only colours 0 to 7 can be a background (bit 7 of an attribute is blink, never set here).
 constexpr bool can_be_background(Colour c) { return c < 8; }
