@@ -16,9 +16,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: velq-pic [--allow-missing] -o OUT.cpp SOURCE.pic...\n"
-    "         compiles the thirteen picture sources (named after their pictures) into OUT.cpp;\n"
-    "         --allow-missing takes a missing source as a blank picture, with a warning\n"
+    "usage: velq-pic -o OUT.cpp SOURCE.pic...\n"
+    "         compiles the thirteen picture sources (named after their pictures) into OUT.cpp\n"
     "       velq-pic --canonical SOURCE.pic\n"
     "         prints the source in its canonical form (built cells written back under its header)\n";
 
@@ -53,7 +52,7 @@ int canonical(const std::string& path) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int build(const std::string& out_path, const std::vector<std::string>& sources, bool allow_missing) {
+int build(const std::string& out_path, const std::vector<std::string>& sources) {
   std::vector<std::vector<TextCell>> cells(pic::picture_table.size());
   std::vector<bool> given(pic::picture_table.size(), false);
   bool ok = true;
@@ -71,12 +70,6 @@ int build(const std::string& out_path, const std::vector<std::string>& sources, 
       continue;
     }
     given[*slot] = true;
-    const auto rows = static_cast<std::size_t>(pic::picture_table[*slot].rows);
-    if (allow_missing && !std::filesystem::exists(path)) {
-      std::fprintf(stderr, "%s: warning: no source yet, building a blank picture of %zu rows\n", path.c_str(), rows);
-      cells[*slot].assign(rows * pic::COLUMNS, 0);
-      continue;
-    }
     auto picture = compile(path);
     if (!picture) {
       ok = false;
@@ -118,13 +111,10 @@ int build(const std::string& out_path, const std::vector<std::string>& sources, 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--canonical") return canonical(args[1]);
-  bool allow_missing = false;
   std::string out;
   std::vector<std::string> sources;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--allow-missing") {
-      allow_missing = true;
-    } else if (args[i] == "-o" && i + 1 < args.size()) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
       out = args[++i];
     } else if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(USAGE, stdout);
@@ -140,5 +130,5 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stderr);
     return 2;
   }
-  return build(out, sources, allow_missing);
+  return build(out, sources);
 }

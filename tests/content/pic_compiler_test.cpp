@@ -231,13 +231,24 @@ class PicTool : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  // Runs velq-pic with the thirteen sources of the directory; returns the exit status.
-  int run(const std::string& options, std::string& errors) {
-    std::string cmd = std::string(VELQ_PIC_TOOL) + " " + options + " -o " + (dir_ / "out.cpp").string();
-    for (const char* name : {"menu", "editorial", "tutorial", "results", "hall_of_fame", "block_art_1",
-                             "block_art_2", "block_art_3", "plain_art_1", "plain_art_2", "plain_art_3",
-                             "plain_art_4", "plain_art_5"})
-      cmd += " " + (dir_ / (std::string(name) + ".pic")).string();
+  static constexpr std::pair<const char*, int> pictures[] = {
+      {"menu", 25},        {"editorial", 47},   {"tutorial", 130},   {"results", 36},     {"hall_of_fame", 45},
+      {"block_art_1", 28}, {"block_art_2", 24}, {"block_art_3", 23}, {"plain_art_1", 23}, {"plain_art_2", 23},
+      {"plain_art_3", 21}, {"plain_art_4", 24}, {"plain_art_5", 22},
+  };
+  // The given text as plain_art_3, and a blank picture of the right size for each other name.
+  void write_sources(const std::string& plain_art_3) {
+    for (const auto& [name, rows] : pictures) {
+      std::string text = std::string("picture ") + name + "\nrows " + std::to_string(rows) +
+                         "\nlegend . 00\ndefault .\nglyphs\n" + std::string(rows, '\n') + "attributes\n" +
+                         std::string(rows, '\n');
+      write(std::string(name) + ".pic", name == std::string("plain_art_3") ? plain_art_3 : text);
+    }
+  }
+  // Runs velq-pic on the thirteen sources of the directory; returns the exit status.
+  int run(std::string& errors) {
+    std::string cmd = std::string(VELQ_PIC_TOOL) + " -o " + (dir_ / "out.cpp").string();
+    for (const auto& p : pictures) cmd += " " + (dir_ / (std::string(p.first) + ".pic")).string();
     cmd += " 2>" + (dir_ / "stderr.txt").string();
     const int status = std::system(cmd.c_str());
     std::ifstream in(dir_ / "stderr.txt");
@@ -252,31 +263,39 @@ class PicTool : public ::testing::Test {
 TEST_F(PicTool, ABadSourceFailsTheBuildWithItsPosition) {
   Fixture f = drawn();
   f.glyphs[2] = "ok €";
-  write("plain_art_3.pic", f.text());
+  write_sources(f.text());
   std::string errors;
-  EXPECT_NE(run("--allow-missing", errors), 0);
+  EXPECT_NE(run(errors), 0);
   EXPECT_NE(errors.find((dir_ / "plain_art_3.pic").string() + ":8:4: U+20AC"), std::string::npos) << errors;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.cpp"));
 }
 
-TEST_F(PicTool, AMissingSourceIsBlankOnlyWhenAllowed) {
-  write("plain_art_3.pic", drawn().text());
+TEST_F(PicTool, AMissingSourceFailsTheBuild) {
+  write_sources(drawn().text());
+  std::filesystem::remove(dir_ / "menu.pic");
   std::string errors;
-  EXPECT_NE(run("", errors), 0);
-  EXPECT_NE(errors.find("menu.pic"), std::string::npos) << errors;
+  EXPECT_NE(run(errors), 0);
+  EXPECT_NE(errors.find((dir_ / "menu.pic").string() + ": cannot read"), std::string::npos) << errors;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.cpp"));
+}
 
-  EXPECT_EQ(run("--allow-missing", errors), 0) << errors;
-  EXPECT_NE(errors.find("menu.pic: warning"), std::string::npos) << errors;
+TEST_F(PicTool, GoodSourcesBecomeTheGeneratedBlocks) {
+  write_sources(drawn().text());
+  std::string errors;
+  ASSERT_EQ(run(errors), 0) << errors;
   std::ifstream in(dir_ / "out.cpp");
   std::stringstream s;
   s << in.rdbuf();
   const std::string out = s.str();
   EXPECT_NE(out.find("constexpr PictureBlocks picture_blocks = {"), std::string::npos);
-  // The fixture's first cell, 'G' in 07, opens the plain_art_3 block.
+  EXPECT_NE(out.find("const TextCell* const menu_picture = picture_blocks.menu;"), std::string::npos);
+  // The fixture's first cell, 'G' in 07, opens the plain_art_3 block; its third row starts with
+  // the shade in yellow.
   const auto block = out.find("// plain_art_3");
   ASSERT_NE(block, std::string::npos);
   EXPECT_EQ(out.find("0x0747,", block), out.find("0x", block));
+  const auto third_row = out.find("\n", out.find("\n", out.find("0x0747,", block)) + 1);
+  EXPECT_EQ(out.find("0x0EB0,", third_row), out.find("0x", third_row));
 }
 
 TEST_F(PicTool, CanonicalModeWritesTheSourceBack) {

@@ -30,10 +30,6 @@ std::filesystem::path source_path(std::string_view name) {
   return std::filesystem::path(VELQ_CONTENT_DIR) / (std::string(name) + ".pic");
 }
 
-// While a picture's source has not been drawn yet the build holds a blank stand-in for it.
-#define REQUIRE_SOURCE(name)                                                              \
-  if (!std::filesystem::exists(source_path(name))) GTEST_SKIP() << (name) << ".pic is not drawn yet"
-
 Cells picture(std::string_view name) {
   for (const auto& p : content::named_pictures())
     if (p.name == name) return p.cells;
@@ -94,7 +90,6 @@ constexpr Label labels[] = {
 };
 
 TEST(MenuPicture, EachLabelFillsItsRunBetweenBlankEnds) {
-  REQUIRE_SOURCE("menu");
   const Cells menu(menu_picture, 2000);
   for (const auto& l : labels) {
     SCOPED_TRACE(std::string(l.text));
@@ -127,7 +122,6 @@ TEST(MenuPicture, RunsOnOneRowLeaveACellBetweenThem) {
 }
 
 TEST(MenuPicture, UsesOnlyTheMenuColoursAndEndsInABlankRow) {
-  REQUIRE_SOURCE("menu");
   const Cells menu(menu_picture, 2000);
   const std::set<std::uint8_t> allowed = {0x00, 0x01, 0x02, 0x03, 0x06, 0x07, 0x0F};
   std::set<std::uint8_t> used;
@@ -142,7 +136,6 @@ TEST(MenuPicture, UsesOnlyTheMenuColoursAndEndsInABlankRow) {
 }
 
 TEST(MenuPicture, TitleIsDrawnWithPlainCharacters) {
-  REQUIRE_SOURCE("menu");
   int drawn = 0;
   for (const TextCell c : rows(Cells(menu_picture, 2000), 0, 12)) {
     EXPECT_FALSE(ch(c) >= 0xB0 && ch(c) <= 0xDF) << "block or line graphics " << int(ch(c));
@@ -167,23 +160,16 @@ TEST(AllPictures, NoCellShownBlinks) {
 }
 
 TEST(AllPictures, ColourFiveWhereThePalettePlansIt) {
-  bool missing = false;
   for (const std::string_view name : {"tutorial", "hall_of_fame", "block_art_1", "block_art_3"}) {
-    if (!std::filesystem::exists(source_path(name))) {
-      missing = true;
-      continue;
-    }
     const Cells cells = picture(name);
     EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), uses_colour_5)) << name;
   }
-  if (missing) GTEST_SKIP() << "not every source is drawn yet";
 }
 
 TEST(PlainArt, DrawnCellsAreLightGreyOnZeroCells) {
   int with_low_glyphs = 0;
   for (const std::string_view name : {"plain_art_1", "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"}) {
     SCOPED_TRACE(std::string(name));
-    if (!std::filesystem::exists(source_path(name))) continue;
     const Cells cells = picture(name);
     int drawn = 0;
     bool low = false;
@@ -196,8 +182,6 @@ TEST(PlainArt, DrawnCellsAreLightGreyOnZeroCells) {
     EXPECT_GT(drawn, 200) << "a piece fills a good part of the screen";
     with_low_glyphs += low;
   }
-  for (const std::string_view name : {"plain_art_1", "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"})
-    REQUIRE_SOURCE(name);
   EXPECT_GE(with_low_glyphs, 2) << "two pieces draw with glyphs below 0x20";
 }
 
@@ -205,7 +189,6 @@ TEST(BlockArt, MainlyShadesAndBlocksInManyColours) {
   const std::pair<std::string_view, int> pieces[] = {{"block_art_1", 23}, {"block_art_2", 24}, {"block_art_3", 23}};
   for (const auto& [name, counted] : pieces) {
     SCOPED_TRACE(std::string(name));
-    if (!std::filesystem::exists(source_path(name))) continue;
     int blocks = 0, cells = 0;
     std::set<std::uint8_t> attrs;
     for (const TextCell c : rows(picture(name), 0, counted)) {
@@ -220,7 +203,6 @@ TEST(BlockArt, MainlyShadesAndBlocksInManyColours) {
 }
 
 TEST(BlockArt, EntryNineKeepsFiveUnshownRowsWithATwoRowCaption) {
-  REQUIRE_SOURCE("block_art_1");
   const Cells cells = picture("block_art_1");
   ASSERT_EQ(cells.size(), 28u * 80u);
   ASSERT_EQ(menu_entries[9].picture_rows, 23);
@@ -245,7 +227,6 @@ TEST(Documents, UmlautsOfTheSourcesAreBuiltAtTheirCodes) {
       {"ä", 0x84}, {"ö", 0x94}, {"ü", 0x81}, {"Ä", 0x8E}, {"Ö", 0x99}, {"Ü", 0x9A}, {"ß", 0xE1}};
   for (const std::string_view name : {"editorial", "tutorial", "results", "hall_of_fame"}) {
     SCOPED_TRACE(std::string(name));
-    if (!std::filesystem::exists(source_path(name))) continue;
     const std::string source = read(source_path(name));
     const std::string glyph_layer =
         source.substr(source.find("\nglyphs\n"), source.find("\nattributes\n") - source.find("\nglyphs\n"));
@@ -261,7 +242,6 @@ TEST(Documents, UmlautsOfTheSourcesAreBuiltAtTheirCodes) {
     }
     EXPECT_GT(total, 0) << "German prose without a single umlaut or sharp s";
   }
-  REQUIRE_SOURCE("editorial");
   const Cells editorial = picture("editorial");
   for (const std::uint8_t code : {0x84, 0x94, 0x81, 0xE1})
     EXPECT_TRUE(std::any_of(editorial.begin(), editorial.end(), [&](TextCell c) { return ch(c) == code; }))
@@ -273,7 +253,6 @@ class SourceRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SourceRoundTrip, BuiltCellsGiveTheSourceBack) {
   const std::string name = GetParam();
-  REQUIRE_SOURCE(name);
   const std::string source = read(source_path(name));
   const auto parsed = pic::parse(source, source_path(name).string(), name);
   ASSERT_TRUE(parsed.picture) << pic::format(parsed.diagnostics.front());
