@@ -241,7 +241,7 @@ void InputDecoder::key_event(std::optional<std::size_t> key, Event event, Time n
   }
   // A press of a held key is a repeat: on a PC keyboard that is another make code.
   emit(*key, false, out);
-  pressed_at_[*key] = now;
+  if (!held) pressed_at_[*key] = now;
   held = now + (releases_reported_ ? std::chrono::milliseconds(reported_hold_limit) : synthetic_hold);
 }
 

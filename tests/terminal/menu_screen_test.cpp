@@ -1,0 +1,131 @@
+// The program's own screens through the encoder and a terminal emulator: after every frame the
+// emulator shows text memory cell for cell, and the menu's labels stand at their cells in
+// their colours, the selected one on the pulsing highlight.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/menu_entries.h"
+#include "content/pictures.h"
+#include "host/common/run_program.h"
+#include "host/terminal/screen_encoder.h"
+#include "pc/machine.h"
+#include "render/cp437.h"
+#include "tests/terminal/vterm_screen.h"
+
+namespace {
+
+using host::terminal::ColourMode;
+using host::terminal::ScreenEncoder;
+
+// The 16 colours of a VGA after a mode-3 set.
+constexpr std::array<std::uint32_t, 16> default_colours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+std::uint32_t dac_rgb(const std::array<std::uint8_t, 3>& c) {
+  auto l = [](std::uint8_t v) { return static_cast<std::uint32_t>(v << 2 | v >> 4); };
+  return l(c[0]) << 16 | l(c[1]) << 8 | l(c[2]);
+}
+
+// Feeds every presented frame through the encoder into an emulator, and checks after each
+// that the emulator shows what text memory holds.
+class EmulatorHost final : public pc::Host {
+ public:
+  EmulatorHost() : term_(25, 80), encoder_(ColourMode::TrueColour) { encoder_.resize(80, 25); }
+
+  void present(const pc::Frame& frame) override {
+    std::string out;
+    encoder_.encode(frame, out);
+    term_.feed(out);
+    ++frames_;
+    for (std::size_t i = 0; i < pc::SCREEN_CELLS && mismatches_ < 5; ++i) {
+      const std::uint8_t code = frame.vga->text[i] & 0xFF;
+      if (term_.cell(static_cast<int>(i / 80), static_cast<int>(i % 80)).glyph != cp437::to_unicode[code]) {
+        ADD_FAILURE() << "frame " << frame.number << ": cell " << i << " is not code " << int(code);
+        ++mismatches_;
+      }
+    }
+    if (const auto it = checks_.find(frame.number); it != checks_.end()) it->second(term_, *frame.vga);
+  }
+
+  using Check = std::function<void(const velq_test::VtermScreen&, const pc::VgaState&)>;
+  void check_at(std::uint64_t frame, Check check) { checks_[frame] = std::move(check); }
+  int frames() const { return frames_; }
+
+ private:
+  velq_test::VtermScreen term_;
+  ScreenEncoder encoder_;
+  int frames_ = 0;
+  int mismatches_ = 0;
+  std::map<std::uint64_t, Check> checks_;
+};
+
+struct ProgramRun {
+  std::unique_ptr<pc::Machine> machine = std::make_unique<pc::Machine>();
+  EmulatorHost host;
+  // Runs the program until `frames` frames were shown.
+  void until(std::uint64_t frames) {
+    machine->set_host(&host);
+    machine->set_frame_limit(frames);
+    EXPECT_THROW(host::run_program(*machine), pc::FrameLimitReached);
+  }
+};
+
+void expect_label(const velq_test::VtermScreen& term, int index, std::uint32_t fg, std::uint32_t bg) {
+  const MenuEntry& e = menu_entries[index];
+  for (int i = 0; i < e.width; ++i) {
+    const int col = e.column + i;
+    const std::uint8_t code = menu_picture[e.row * 80 + col] & 0xFF;
+    const velq_test::ScreenCell cell = term.cell(e.row, col);
+    EXPECT_EQ(cell.glyph, cp437::to_unicode[code]) << "entry " << index << " column " << col;
+    EXPECT_EQ(cell.fg, fg) << "entry " << index << " column " << col;
+    EXPECT_EQ(cell.bg, bg) << "entry " << index << " column " << col;
+  }
+}
+
+// The program keeps its state in globals and runs once per process: one run, checked at two
+// moments.
+TEST(MenuOnTheTerminal, LabelsInTheirColoursAndTheHighlightFollowsAKey) {
+  ProgramRun run;
+  int checked = 0;
+  run.host.check_at(40, [&](const velq_test::VtermScreen& term, const pc::VgaState& vga) {
+    ++checked;
+    const std::uint32_t highlight = dac_rgb(vga.dac[5]);
+    EXPECT_EQ(highlight & 0x00FFFF, 0u) << "the highlight pulses through reds, never magenta";
+    expect_label(term, 0, default_colours[HIGHLIGHT_ATTR & 0x0F], highlight);
+    // The others as the menu picture colours them, cell by cell.
+    for (int i = 1; i < MENU_ENTRY_COUNT; ++i) {
+      const MenuEntry& e = menu_entries[i];
+      for (int k = 0; k < e.width; ++k) {
+        const int col = e.column + k;
+        const std::uint8_t a = menu_picture[e.row * 80 + col] >> 8;
+        const velq_test::ScreenCell cell = term.cell(e.row, col);
+        EXPECT_EQ(cell.fg, default_colours[a & 0x0F]) << "entry " << i << " column " << col;
+        EXPECT_EQ(cell.bg, default_colours[a >> 4 & 0x07]) << "entry " << i << " column " << col;
+      }
+    }
+  });
+  // Down pressed at frame 100 and let go at frame 108.
+  run.machine->schedule_key(pc::retrace_start(100) + pc::HALF_FRAME_TICKS, 0xE0);
+  run.machine->schedule_key(pc::retrace_start(100) + pc::HALF_FRAME_TICKS, 0x50);
+  run.machine->schedule_key(pc::retrace_start(108) + pc::HALF_FRAME_TICKS, 0xE0);
+  run.machine->schedule_key(pc::retrace_start(108) + pc::HALF_FRAME_TICKS, 0xD0);
+  run.host.check_at(140, [&](const velq_test::VtermScreen& term, const pc::VgaState& vga) {
+    ++checked;
+    const int down = menu_entries[0].down;
+    ASSERT_NE(down, 0);
+    expect_label(term, down, default_colours[HIGHLIGHT_ATTR & 0x0F], dac_rgb(vga.dac[5]));
+    // The entry left behind is painted in its own colours.
+    const std::uint8_t a = menu_entries[0].normal_attr;
+    expect_label(term, 0, default_colours[a & 0x0F], default_colours[a >> 4 & 0x07]);
+  });
+  run.until(140);
+  EXPECT_EQ(run.host.frames(), 141);
+  EXPECT_EQ(checked, 2);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// A terminal emulator screen for tests: feed it what the host writes, read cells back.
+#pragma once
+#include <vterm.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velq_test {
+
+struct ScreenCell {
+  char32_t glyph = 0;
+  std::uint32_t fg = 0, bg = 0;  // 0xRRGGBB
+};
+
+class VtermScreen {
+ public:
+  VtermScreen(int rows, int columns) : vt_(vterm_new(rows, columns), vterm_free) {
+    vterm_set_utf8(vt_.get(), 1);
+    screen_ = vterm_obtain_screen(vt_.get());
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+
+  void feed(std::string_view bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+
+  ScreenCell cell(int row, int column) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
+    ScreenCell out;
+    out.glyph = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
+    out.fg = rgb(c.fg);
+    out.bg = rgb(c.bg);
+    return out;
+  }
+
+  // The glyphs of `count` cells from (row, column), as UTF-32.
+  std::u32string text(int row, int column, int count) const {
+    std::u32string s;
+    for (int i = 0; i < count; ++i) s.push_back(cell(row, column + i).glyph);
+    return s;
+  }
+
+ private:
+  std::uint32_t rgb(VTermColor col) const {
+    vterm_screen_convert_color_to_rgb(screen_, &col);
+    return static_cast<std::uint32_t>(col.rgb.red) << 16 | static_cast<std::uint32_t>(col.rgb.green) << 8 |
+           col.rgb.blue;
+  }
+
+  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
+  VTermScreen* screen_ = nullptr;
+};
+
+}  // namespace velq_test
