@@ -66,7 +66,9 @@ int run() {
   pc::Machine machine(config);
   machine.set_host(&loop);
   const StopSignals signals;
-  return host::run_program(machine);
+  const int status = host::run_program(machine);
+  std::fflush(stdout);  // the farewell is out before the window goes
+  return status;
 }
 
 }  // namespace host::window

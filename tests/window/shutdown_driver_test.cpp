@@ -1,0 +1,43 @@
+#include "host/window/shutdown_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using host::window::ShutdownDriver;
+
+// Feeds frames first..last and records the byte handed out at each.
+std::vector<std::optional<std::uint8_t>> run(ShutdownDriver& d, std::uint64_t first, std::uint64_t last) {
+  std::vector<std::optional<std::uint8_t>> out;
+  for (std::uint64_t f = first; f <= last; ++f) out.push_back(d.due(f));
+  return out;
+}
+
+TEST(ShutdownDriver, PressesAndReleasesEscHoldingEachLevelThreeFrames) {
+  ShutdownDriver d;
+  EXPECT_FALSE(d.due(50).has_value());  // nothing before it is started
+  d.start(100);
+  const auto got = run(d, 100, 112);
+  const std::vector<std::optional<std::uint8_t>> want = {
+      0x01, {}, {}, 0x81, {}, {}, 0x01, {}, {}, 0x81, {}, {}, 0x01};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(d.presses(), 3);
+}
+
+TEST(ShutdownDriver, LateCallsHandOutOneByteEachAndStartingAgainChangesNothing) {
+  ShutdownDriver d;
+  d.start(10);
+  EXPECT_EQ(d.due(10), std::optional<std::uint8_t>(0x01));
+  d.start(11);  // a second signal or close request
+  EXPECT_FALSE(d.due(12).has_value());
+  // The host fell behind: frame 30 arrives at once; one byte now, the next three frames on.
+  EXPECT_EQ(d.due(30), std::optional<std::uint8_t>(0x81));
+  EXPECT_FALSE(d.due(30).has_value());
+  EXPECT_FALSE(d.due(32).has_value());
+  EXPECT_EQ(d.due(33), std::optional<std::uint8_t>(0x01));
+}
+
+}  // namespace
