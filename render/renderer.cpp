@@ -32,18 +32,98 @@ const ExpandTable& expand_table() {
   return table;
 }
 
-// The nine pixels of one cell line.
-struct Line {
-  std::uint32_t px[CELL_W];
+// Four pixels at a time; the compiler maps this to the machine's vector registers.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+inline Pixels4 load4(const std::uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store4(std::uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Writes the nine pixels of a cell line: `mask` bit 8 the leftmost, bit 0 the ninth.
+// Returns the bits in which any new pixel differs from the old one.
+inline std::uint32_t write_line(std::uint32_t* out, const ExpandTable& expand, unsigned mask,
+                                std::uint32_t fg, std::uint32_t bg) {
+  const Pixels4 bgv = {bg, bg, bg, bg};
+  const std::uint32_t d = fg ^ bg;
+  const Pixels4 diff = {d, d, d, d};
+  const std::uint32_t* e = expand[mask >> 1].data();
+  const Pixels4 lo = bgv ^ (load4(e) & diff);
+  const Pixels4 hi = bgv ^ (load4(e + 4) & diff);
+  const Pixels4 changed = (load4(out) ^ lo) | (load4(out + 4) ^ hi);
+  store4(out, lo);
+  store4(out + 4, hi);
+  const std::uint32_t ninth = (mask & 1) ? fg : bg;
+  const std::uint32_t changed9 = out[8] ^ ninth;
+  out[8] = ninth;
+  return changed[0] | changed[1] | changed[2] | changed[3] | changed9;
+}
+
+// The same for pixels p0..p1-1 of a line cut by the edge of the screen; `out` takes pixel p0.
+inline std::uint32_t write_part(std::uint32_t* out, unsigned mask, std::uint32_t fg, std::uint32_t bg,
+                                int p0, int p1) {
+  std::uint32_t changed = 0;
+  for (int i = p0; i < p1; ++i, ++out) {
+    const std::uint32_t px = (mask >> (8 - i)) & 1 ? fg : bg;
+    changed |= *out ^ px;
+    *out = px;
+  }
+  return changed;
+}
+
+// Cells drawn together by the full redraw: 36 pixels, nine vectors.
+constexpr int GROUP_CELLS = 4;
+constexpr int MAX_GROUPS = (COLUMNS + 1 + GROUP_CELLS - 1) / GROUP_CELLS;
+
+// For each 4-pixel pattern, an all-ones word for each lit pixel, leftmost first.
+using NibbleTable = std::array<Pixels4, 16>;
+const NibbleTable& nibble_table() {
+  static const NibbleTable table = [] {
+    NibbleTable t{};
+    for (int m = 0; m < 16; ++m)
+      for (int i = 0; i < 4; ++i) t[m][i] = (m >> (3 - i)) & 1 ? 0xFFFFFFFFu : 0u;
+    return t;
+  }();
+  return table;
+}
+
+// How one cell looks: its colours and its nine-pixel lines, the cursor included.
+struct CellLook {
+  std::uint32_t fg, bg;
+  const std::uint16_t* masks;
 };
 
-inline Line cell_line(const ExpandTable& expand, unsigned mask, std::uint32_t fg, std::uint32_t bg) {
-  Line line;
-  const std::uint32_t diff = fg ^ bg;
-  const auto& e = expand[mask >> 1];
-  for (int i = 0; i < 8; ++i) line.px[i] = bg ^ (e[i] & diff);
-  line.px[8] = (mask & 1) ? fg : bg;
-  return line;
+// The colours of the 36 lanes of a group of four cells: vectors 0-1 are the first cell,
+// 2 has one pixel of the first and three of the second, and so on.
+struct GroupColours {
+  Pixels4 bg[9], diff[9];
+};
+
+inline GroupColours group_colours(const std::array<CellLook, GROUP_CELLS>& k) {
+  auto splat = [](std::uint32_t v) { return Pixels4{v, v, v, v}; };
+  // Lanes taken from the left cell of a mixed vector: 1, 2 and 3 of its four.
+  constexpr Pixels4 left1 = {~0u, 0, 0, 0}, left2 = {~0u, ~0u, 0, 0}, left3 = {~0u, ~0u, ~0u, 0};
+  auto mix = [](Pixels4 a, Pixels4 b, Pixels4 left) { return (a & left) | (b & ~left); };
+  GroupColours g;
+  Pixels4 bg[4], diff[4];
+  for (int i = 0; i < 4; ++i) {
+    bg[i] = splat(k[i].bg);
+    diff[i] = splat(k[i].fg ^ k[i].bg);
+  }
+  auto fill = [&](Pixels4* out, const Pixels4* v) {
+    out[0] = out[1] = v[0];
+    out[2] = mix(v[0], v[1], left1);
+    out[3] = v[1];
+    out[4] = mix(v[1], v[2], left2);
+    out[5] = v[2];
+    out[6] = mix(v[2], v[3], left3);
+    out[7] = out[8] = v[3];
+  };
+  fill(g.bg, bg);
+  fill(g.diff, diff);
+  return g;
 }
 
 }  // namespace
@@ -52,8 +132,14 @@ struct Renderer::Impl {
   Image image{};
   bool drawn = false;
   DisplayState shown;                           // the state the image shows
-  std::array<std::uint16_t, MAX_SPAN> cells{};  // the cells it shows, from `shown.start` on
-  std::array<std::uint16_t, MAX_SPAN> next{};
+  // The cells the image shows, from `shown.start` on, and those of the frame being drawn.
+  std::array<std::array<std::uint16_t, MAX_SPAN>, 2> spans{};
+  std::uint16_t* cells = spans[0].data();
+  std::uint16_t* next = spans[1].data();
+
+  std::array<GroupColours, MAX_GROUPS> groups{};
+  std::array<std::uint16_t, MAX_ROWS * (COLUMNS + 1)> dirty_cells{};  // row << 7 | column
+  std::array<std::uint32_t, MAX_GROUPS * GROUP_CELLS * CELL_W> line_buffer{};  // a panned line
 
   int rows(const DisplayState& s) const { return (HEIGHT + s.row_scan + CELL_H - 1) / CELL_H; }
   int columns(const DisplayState& s) const { return s.shift ? COLUMNS + 1 : COLUMNS; }
@@ -62,85 +148,142 @@ struct Renderer::Impl {
   void gather(const pc::VgaState& vga, const DisplayState& s) {
     const int n = span(s);
     const int first = std::min<int>(n, static_cast<int>(pc::TEXT_CELLS) - s.start);
-    std::memcpy(next.data(), vga.text.data() + s.start, first * sizeof(std::uint16_t));
-    std::memcpy(next.data() + first, vga.text.data(), (n - first) * sizeof(std::uint16_t));
+    std::memcpy(next, vga.text.data() + s.start, first * sizeof(std::uint16_t));
+    std::memcpy(next + first, vga.text.data(), (n - first) * sizeof(std::uint16_t));
+  }
+
+  // The look of `word` at span index k; a cursor cell's lines go to `cursor_masks`.
+  static CellLook look(const DisplayState& s, const GlyphRows& glyphs, int k, std::uint16_t word,
+                       std::array<std::uint16_t, CELL_H>& cursor_masks) {
+    const unsigned code = word & 0xFF;
+    const unsigned attr = word >> 8;
+    CellLook c;
+    c.bg = s.colours[s.blink_enabled ? (attr >> 4) & 7 : attr >> 4];
+    c.fg = (s.blink_enabled && (attr & 0x80) && !s.blink_visible) ? c.bg : s.colours[attr & 0x0F];
+    c.masks = glyphs[code].data();
+    if (s.cursor_shown && (s.start + k) % static_cast<int>(pc::TEXT_CELLS) == s.cursor_cell) {
+      cursor_masks = glyphs[code];
+      for (int l = s.cursor_first; l <= s.cursor_last; ++l) cursor_masks[l] = 0x1FF;
+      c.masks = cursor_masks.data();
+    }
+    return c;
   }
 
   // Draws the cell at grid position (row, col); returns true when a pixel changed.
   bool draw_cell(const DisplayState& s, const GlyphRows& glyphs, const ExpandTable& expand, int row,
                  int col, std::uint16_t word) {
-    const unsigned code = word & 0xFF;
-    const unsigned attr = word >> 8;
-    const std::uint32_t bg = s.colours[s.blink_enabled ? (attr >> 4) & 7 : attr >> 4];
-    std::uint32_t fg = s.colours[attr & 0x0F];
-    if (s.blink_enabled && (attr & 0x80) && !s.blink_visible) fg = bg;
-    const int cell = (s.start + row * COLUMNS + col) % static_cast<int>(pc::TEXT_CELLS);
-    const bool cursor = s.cursor_shown && cell == s.cursor_cell;
-
+    std::array<std::uint16_t, CELL_H> cursor_masks;
+    const CellLook c = look(s, glyphs, row * COLUMNS + col, word, cursor_masks);
     const int top = row * CELL_H - s.row_scan;
     const int left = col * CELL_W - s.shift;
     const int l0 = std::max(0, -top), l1 = std::min(CELL_H, HEIGHT - top);
     const int p0 = std::max(0, -left), p1 = std::min(CELL_W, WIDTH - left);
-    const auto& rows_of = glyphs[code];
     std::uint32_t changed = 0;
-    std::uint32_t* out = image.data() + (top + l0) * WIDTH + left;
-    for (int l = l0; l < l1; ++l, out += WIDTH) {
-      unsigned mask = rows_of[l];
-      if (cursor && l >= s.cursor_first && l <= s.cursor_last) mask = 0x1FF;
-      const Line line = cell_line(expand, mask, fg, bg);
-      if (p0 == 0 && p1 == CELL_W) {
-        for (int i = 0; i < CELL_W; ++i) {
-          changed |= out[i] ^ line.px[i];
-          out[i] = line.px[i];
-        }
-      } else {
-        for (int i = p0; i < p1; ++i) {
-          changed |= out[i] ^ line.px[i];
-          out[i] = line.px[i];
-        }
-      }
+    std::uint32_t* out = image.data() + (top + l0) * WIDTH + left + p0;
+    if (p0 == 0 && p1 == CELL_W) {
+      for (int l = l0; l < l1; ++l, out += WIDTH) changed |= write_line(out, expand, c.masks[l], c.fg, c.bg);
+    } else {
+      for (int l = l0; l < l1; ++l, out += WIDTH) changed |= write_part(out, c.masks[l], c.fg, c.bg, p0, p1);
     }
     return changed != 0;
   }
 
+  // Draws every cell, a text row at a time and within it a scan line at a time. Four cells
+  // make 36 pixels, nine vectors of four, so a group of cells is written with aligned stores;
+  // the colours of each vector's lanes are set up once per text row for its 16 lines. Until a
+  // pixel is found changed, lines are compared with what the image held.
   bool draw_all(const DisplayState& s) {
     const auto& glyphs = glyph_rows(s.line_graphics);
-    const auto& expand = expand_table();
     const int nrows = rows(s), ncols = columns(s);
+    const int ngroups = (ncols + GROUP_CELLS - 1) / GROUP_CELLS;
+    static constexpr std::array<std::uint16_t, CELL_H> blank_masks{};
+    std::array<std::uint16_t, CELL_H> cursor_masks;
+    std::array<const std::uint16_t*, MAX_GROUPS * GROUP_CELLS> masks;
+    const auto& nibbles = nibble_table();
     bool changed = false;
-    for (int r = 0; r < nrows; ++r)
-      for (int c = 0; c < ncols; ++c) changed |= draw_cell(s, glyphs, expand, r, c, next[r * COLUMNS + c]);
+    for (int r = 0; r < nrows; ++r) {
+      for (int gi = 0; gi < ngroups; ++gi) {
+        std::array<CellLook, GROUP_CELLS> k;
+        for (int i = 0; i < GROUP_CELLS; ++i) {
+          const int c = gi * GROUP_CELLS + i;
+          k[i] = c < ncols ? look(s, glyphs, r * COLUMNS + c, next[r * COLUMNS + c], cursor_masks)
+                           : CellLook{0, 0, blank_masks.data()};
+          masks[c] = k[i].masks;
+        }
+        groups[gi] = group_colours(k);
+      }
+      const int top = r * CELL_H - s.row_scan;
+      const int l0 = std::max(0, -top), l1 = std::min(CELL_H, HEIGHT - top);
+      for (int l = l0; l < l1; ++l) {
+        std::uint32_t* line = image.data() + (top + l) * WIDTH;
+        const bool compare = !changed && s.shift == 0;
+        Pixels4 delta = {0, 0, 0, 0};
+        std::uint32_t* out = s.shift ? line_buffer.data() : line;
+        for (int gi = 0; gi < ngroups; ++gi, out += GROUP_CELLS * CELL_W) {
+          const auto* m = &masks[gi * GROUP_CELLS];
+          const std::uint64_t bits = std::uint64_t{m[0][l]} << 27 | std::uint64_t{m[1][l]} << 18 |
+                                     std::uint64_t{m[2][l]} << 9 | m[3][l];
+          const GroupColours& g = groups[gi];
+#pragma GCC unroll 9
+          for (int j = 0; j < 9; ++j) {
+            const Pixels4 px = g.bg[j] ^ (nibbles[(bits >> (32 - 4 * j)) & 15] & g.diff[j]);
+            if (compare) delta |= load4(out + 4 * j) ^ px;
+            store4(out + 4 * j, px);
+          }
+        }
+        if (s.shift) {  // the picture starts `shift` pixels into the first cell
+          const std::uint32_t* from = line_buffer.data() + s.shift;
+          if (!changed) {
+            for (int x = 0; x < WIDTH; x += 4) delta |= load4(line + x) ^ load4(from + x);
+          }
+          std::memcpy(line, from, WIDTH * sizeof(std::uint32_t));
+        }
+        changed = changed || (delta[0] | delta[1] | delta[2] | delta[3]) != 0;
+      }
+    }
     return changed;
   }
 
-  // Redraws the cells that differ between `shown`/`cells` and `s`/`next`, with the same layout.
+  // Redraws the cells that differ between `shown`/`cells` and `s`/`next`, with the same layout;
+  // when most of them do, redraws everything, which is faster per cell.
   bool draw_changes(const DisplayState& s) {
     std::uint16_t recoloured = 0;  // colours 0-15 whose pixel changed
     for (int i = 0; i < 16; ++i)
       if (s.colours[i] != shown.colours[i]) recoloured |= static_cast<std::uint16_t>(1u << i);
     const bool blink_flip = s.blink_enabled && s.blink_visible != shown.blink_visible;
+    // Whether an unchanged cell with this attribute must be redrawn.
+    std::array<bool, 256> redraw_attr;
+    for (unsigned attr = 0; attr < 256; ++attr) {
+      const unsigned bg = s.blink_enabled ? (attr >> 4) & 7 : attr >> 4;
+      const unsigned uses = 1u << (attr & 0x0F) | 1u << bg;
+      redraw_attr[attr] = (uses & recoloured) != 0 || (blink_flip && (attr & 0x80));
+    }
     const bool cursor_moved = !s.same_cursor(shown);
     const int old_cursor = shown.cursor_shown ? shown.cursor_cell : -1;
     const int new_cursor = s.cursor_shown ? s.cursor_cell : -1;
-    const unsigned bg_bits = s.blink_enabled ? 0x7 : 0xF;
 
-    const auto& glyphs = glyph_rows(s.line_graphics);
-    const auto& expand = expand_table();
     const int nrows = rows(s), ncols = columns(s);
-    bool changed = false;
+    int count = 0;
     for (int r = 0; r < nrows; ++r) {
       for (int c = 0; c < ncols; ++c) {
         const int k = r * COLUMNS + c;
         const std::uint16_t word = next[k];
-        const unsigned attr = word >> 8;
-        const unsigned uses = 1u << (attr & 0x0F) | 1u << ((attr >> 4) & bg_bits);
-        bool dirty = word != cells[k] || (uses & recoloured) != 0 || (blink_flip && (attr & 0x80));
-        if (!dirty && cursor_moved) {
+        bool dirty = (word != cells[k]) | redraw_attr[word >> 8];
+        if (cursor_moved && !dirty) {
           const int cell = (s.start + k) % static_cast<int>(pc::TEXT_CELLS);
           dirty = cell == old_cursor || cell == new_cursor;
         }
-        if (dirty) changed |= draw_cell(s, glyphs, expand, r, c, word);
+        dirty_cells[count] = static_cast<std::uint16_t>(r << 7 | c);
+        count += dirty;
       }
+    }
+    if (count > nrows * ncols / 2) return draw_all(s);
+    const auto& glyphs = glyph_rows(s.line_graphics);
+    const auto& expand = expand_table();
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+      const int r = dirty_cells[i] >> 7, c = dirty_cells[i] & 0x7F;
+      changed |= draw_cell(s, glyphs, expand, r, c, next[r * COLUMNS + c]);
     }
     return changed;
   }
@@ -157,14 +300,14 @@ bool Renderer::render(const pc::Frame& frame) {
   if (!m.drawn || !s.same_layout(m.shown)) {
     changed = m.draw_all(s) || !m.drawn;
   } else if (s == m.shown &&
-             std::memcmp(m.next.data(), m.cells.data(), m.span(s) * sizeof(std::uint16_t)) == 0) {
+             std::memcmp(m.next, m.cells, m.span(s) * sizeof(std::uint16_t)) == 0) {
     return false;
   } else {
     changed = m.draw_changes(s);
   }
   m.drawn = true;
   m.shown = s;
-  std::swap(m.cells, m.next);
+  std::swap(m.cells, m.next);  // the pointers
   return changed;
 }
 
