@@ -34,9 +34,16 @@ inline std::string check_decoder(std::span<const std::uint8_t> data) {
     }
     if (const auto d = decoder.deadline(); d && *d < now) return "a deadline in the past";
   }
-  decoder.expire(now + minutes(1), out);
-  if (decoder.any_held()) return "a key still held a minute later";
-  if (decoder.deadline()) return "a deadline left with nothing to do";
+  // The host wakes at every deadline the decoder names; a few wake-ups end everything.
+  for (int wake = 0; wake < 4; ++wake) {
+    const auto d = decoder.deadline();
+    if (!d) break;
+    if (*d > now + minutes(1)) return "a deadline too far away";
+    now = std::max(now, *d);
+    decoder.expire(now, out);
+  }
+  if (decoder.any_held()) return "a key still held after its deadlines";
+  if (decoder.deadline()) return "deadlines that never end";
 
   // The keys: plain and E0-prefixed make codes.
   constexpr std::array<std::uint8_t, 11> plain = {0x01, 0x0F, 0x1C, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51};

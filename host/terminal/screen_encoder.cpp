@@ -63,9 +63,11 @@ void ScreenEncoder::resize(int columns, int rows) {
 
 void ScreenEncoder::encode_too_small(std::string& out) {
   if (valid_ && too_small_shown_) return;
-  std::string line = "velquorinth needs a terminal of at least 80x25; this one is ";
-  line += std::to_string(columns_) + "x" + std::to_string(rows_);
-  if (columns_ > 0 && line.size() > static_cast<std::size_t>(columns_)) line.resize(static_cast<std::size_t>(columns_));
+  const std::string has = std::to_string(columns_) + "x" + std::to_string(rows_);
+  std::string line = "velquorinth: needs a terminal of 80x25, this one is " + has;
+  const auto width = static_cast<std::size_t>(std::max(columns_, 1));
+  if (line.size() > width) line = "needs 80x25, has " + has;  // the sizes first when narrow
+  if (line.size() > width) line.resize(width);
   out += sync_begin;
   out += "\x1b[0m\x1b[2J\x1b[H";
   out += line;

@@ -180,7 +180,8 @@ TEST(PtySession, ASmallTerminalSaysWhatItNeedsAndDrawsOnceResized) {
   EXPECT_NE(line.find(U"80x25"), std::u32string::npos);
   const std::size_t mark = s.child.output().size();
   s.child.resize(100, 30);
-  ASSERT_TRUE(s.child.read_until("\x1b[2J", 5s, mark)) << "no redraw after SIGWINCH";
+  ASSERT_TRUE(s.child.read_until("\x1b[2J", 5s, mark))
+      << "no redraw after SIGWINCH: " << testing::PrintToString(s.child.output().substr(mark, 300));
   const auto big = s.screen(30, 100);
   EXPECT_EQ(big.cell(2 + menu_entries[0].row, 10 + menu_entries[0].column).fg, 0x000000u) << "centred";
   EXPECT_EQ(big.text(0, 0, 60).find(U"80x25"), std::u32string::npos) << "the message is gone";

@@ -23,12 +23,14 @@ class Tmux {
   velq_test::VtermScreen capture() {
     const std::string text = run("capture-pane -p -e -t velq");
     velq_test::VtermScreen s(30, 100);
-    std::string fed;
-    for (const char c : text) {
-      if (c == '\n') fed += "\x1b[0m\r";
-      fed += c;
+    // Each captured line placed at its row: a line feed after the last would scroll.
+    std::size_t start = 0;
+    for (int row = 0; start < text.size() && row < 30; ++row) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      s.feed("\x1b[0m\x1b[" + std::to_string(row + 1) + ";1H");
+      s.feed(std::string_view(text).substr(start, end - start));
+      start = end + 1;
     }
-    s.feed(fed);
     return s;
   }
 
