@@ -1,5 +1,7 @@
-// PNG output through libpng, tuned for speed: no row filter, the fastest zlib level with
-// run-length matching, which suits text-mode pictures of long single-colour runs.
+// PNG output through libpng, tuned for speed. A text-mode frame has at most 16 colours, so it
+// goes out as 4-bit palette indices: a sixth of the bytes of RGB for zlib to work through, at
+// its fastest level with run-length matching and no row filter. Images of more colours go out
+// as 8-bit indices or as RGB.
 #include <png.h>
 #include <zlib.h>
 
@@ -29,8 +31,71 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
+// The image as PNG rows: palette indices of 4 or 8 bits, or RGB.
+struct PngPixels {
+  int colour_type = PNG_COLOR_TYPE_PALETTE;
+  int bit_depth = 4;
+  std::vector<png_color> palette;
+  std::size_t stride = 0;
+  std::vector<png_byte> data;
+  std::vector<png_bytep> rows;
+};
+
+PngPixels pack(const Image& image) {
+  PngPixels out;
+  std::vector<std::uint32_t> colours;
+  std::vector<png_byte> index(image.size());
+  std::uint32_t last = 0;
+  png_byte last_index = 0;
+  bool indexed = true;
+  for (std::size_t i = 0; i < image.size() && indexed; ++i) {
+    const std::uint32_t px = image[i] & 0xFFFFFF;
+    if (i == 0 || px != last) {
+      std::size_t k = 0;
+      while (k < colours.size() && colours[k] != px) ++k;
+      if (k == colours.size()) {
+        if (k == 256) {
+          indexed = false;
+          break;
+        }
+        colours.push_back(px);
+      }
+      last = px;
+      last_index = static_cast<png_byte>(k);
+    }
+    index[i] = last_index;
+  }
+
+  if (!indexed) {
+    out.colour_type = PNG_COLOR_TYPE_RGB;
+    out.bit_depth = 8;
+    out.stride = static_cast<std::size_t>(WIDTH) * 3;
+    out.data.resize(out.stride * HEIGHT);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+      out.data[3 * i] = static_cast<png_byte>(image[i] >> 16);
+      out.data[3 * i + 1] = static_cast<png_byte>(image[i] >> 8);
+      out.data[3 * i + 2] = static_cast<png_byte>(image[i]);
+    }
+  } else {
+    for (const std::uint32_t c : colours)
+      out.palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+    if (colours.size() <= 16) {
+      out.stride = WIDTH / 2;
+      out.data.resize(out.stride * HEIGHT);
+      for (std::size_t i = 0; i < out.data.size(); ++i)
+        out.data[i] = static_cast<png_byte>(index[2 * i] << 4 | index[2 * i + 1]);
+    } else {
+      out.bit_depth = 8;
+      out.stride = WIDTH;
+      out.data = std::move(index);
+    }
+  }
+  for (int y = 0; y < HEIGHT; ++y) out.rows.push_back(out.data.data() + y * out.stride);
+  return out;
+}
+
 // Everything libpng touches lives in the caller, so a longjmp out of libpng skips no destructor.
-bool encode(std::FILE* file, const std::vector<png_bytep>& rows, PngErrors& errors) {
+bool encode(std::FILE* file, PngPixels& pixels, PngErrors& errors) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(errors.message, sizeof errors.message, "out of memory");
@@ -43,13 +108,15 @@ bool encode(std::FILE* file, const std::vector<png_bytep>& rows, PngErrors& erro
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, WIDTH, HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, WIDTH, HEIGHT, pixels.bit_depth, pixels.colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!pixels.palette.empty())
+    png_set_PLTE(png, info, pixels.palette.data(), static_cast<int>(pixels.palette.size()));
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_image(png, pixels.rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -58,15 +125,7 @@ bool encode(std::FILE* file, const std::vector<png_bytep>& rows, PngErrors& erro
 }  // namespace
 
 bool write_png(const std::string& path, const Image& image, std::string& error) {
-  std::vector<png_byte> rgb(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
-  for (std::size_t i = 0; i < image.size(); ++i) {
-    rgb[3 * i] = static_cast<png_byte>(image[i] >> 16);
-    rgb[3 * i + 1] = static_cast<png_byte>(image[i] >> 8);
-    rgb[3 * i + 2] = static_cast<png_byte>(image[i]);
-  }
-  std::vector<png_bytep> rows(HEIGHT);
-  for (int y = 0; y < HEIGHT; ++y) rows[y] = rgb.data() + static_cast<std::size_t>(y) * WIDTH * 3;
-
+  PngPixels pixels = pack(image);
   struct stat existing;
   const bool existed = ::stat(path.c_str(), &existing) == 0;
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -75,7 +134,7 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
     return false;
   }
   PngErrors errors;
-  bool ok = encode(file, rows, errors);
+  bool ok = encode(file, pixels, errors);
   int saved_errno = 0;
   if (ok && std::fflush(file) != 0) {
     ok = false;

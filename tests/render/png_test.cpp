@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "tests/render/screen.h"
@@ -18,27 +19,48 @@ std::string temp_path(const std::string& name) {
 
 }  // namespace
 
+// Reads a PNG file back as 0xFFRRGGBB pixels.
+std::unique_ptr<render::Image> read_png(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    ADD_FAILURE() << png.message;
+    return nullptr;
+  }
+  EXPECT_EQ(png.width, static_cast<unsigned>(render::WIDTH));
+  EXPECT_EQ(png.height, static_cast<unsigned>(render::HEIGHT));
+  png.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr) || rgb.size() != 3 * render::WIDTH * render::HEIGHT) {
+    ADD_FAILURE() << png.message;
+    return nullptr;
+  }
+  auto image = std::make_unique<render::Image>();
+  for (std::size_t i = 0; i < image->size(); ++i)
+    (*image)[i] = 0xFF000000u | rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
+  return image;
+}
+
 TEST(Png, FileReadsBackAsTheSamePixels) {
+  // A rendered frame (up to 16 colours), an image of 200 colours and one of a colour a pixel.
   Screen s;
   for (int i = 0; i < 2000; ++i) s.vga.text[i] = static_cast<std::uint16_t>(i * 2654435761u >> 12);
   s.vga.dac[5] = {63, 17, 2};
-  const auto image = s.fresh();
-  const std::string path = temp_path("round_trip.png");
-  std::string error;
-  ASSERT_TRUE(render::write_png(path, *image, error)) << error;
-
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << png.message;
-  ASSERT_EQ(png.width, static_cast<unsigned>(render::WIDTH));
-  ASSERT_EQ(png.height, static_cast<unsigned>(render::HEIGHT));
-  png.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
-  ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) << png.message;
-  std::filesystem::remove(path);
-  for (std::size_t i = 0; i < image->size(); ++i) {
-    const std::uint32_t read = 0xFF000000u | rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
-    ASSERT_EQ(read, (*image)[i]) << "pixel " << i;
+  auto few = s.fresh();
+  auto some = std::make_unique<render::Image>();
+  auto many = std::make_unique<render::Image>();
+  for (std::size_t i = 0; i < some->size(); ++i) {
+    (*some)[i] = 0xFF000000u | static_cast<std::uint32_t>((i / 7) % 200) * 0x010203u;
+    (*many)[i] = 0xFF000000u | (static_cast<std::uint32_t>(i * 40503u) & 0xFFFFFF);
+  }
+  for (const render::Image* image : {few.get(), some.get(), many.get()}) {
+    const std::string path = temp_path("round_trip.png");
+    std::string error;
+    ASSERT_TRUE(render::write_png(path, *image, error)) << error;
+    const auto read = read_png(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read);
+    for (std::size_t i = 0; i < image->size(); ++i) ASSERT_EQ((*read)[i], (*image)[i]) << "pixel " << i;
   }
 }
 
