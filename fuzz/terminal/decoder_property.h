@@ -34,8 +34,9 @@ inline std::string check_decoder(std::span<const std::uint8_t> data) {
     }
     if (const auto d = decoder.deadline(); d && *d < now) return "a deadline in the past";
   }
-  // The host wakes at every deadline the decoder names; a few wake-ups end everything.
-  for (int wake = 0; wake < 4; ++wake) {
+  // The host wakes at every deadline the decoder names: one a held key and one for a
+  // sequence cut short end everything.
+  for (std::size_t wake = 0; wake < host::terminal::InputDecoder::key_count + 2; ++wake) {
     const auto d = decoder.deadline();
     if (!d) break;
     if (*d > now + minutes(1)) return "a deadline too far away";
