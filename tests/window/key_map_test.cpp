@@ -12,7 +12,8 @@ using host::window::set1_bytes;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes_of(SDL_Scancode s, bool pressed) {
-  const auto v = set1_bytes(s, pressed).view();
+  const auto bytes = set1_bytes(s, pressed);  // the view must not outlive it
+  const auto v = bytes.view();
   return {v.begin(), v.end()};
 }
 
