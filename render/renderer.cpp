@@ -4,127 +4,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/cell_pixels.h"
 #include "render/display_state.h"
 #include "render/glyph_rows.h"
 #include "render/render.h"
 
 namespace render {
 
+using namespace pixels;
+
 namespace {
 
-constexpr int CELL_W = 9;
 constexpr int CELL_H = GLYPH_LINES;
 constexpr int COLUMNS = pc::SCREEN_COLUMNS;
 // With the largest preset row scan the picture reaches into two rows below the screen, and a
 // panned picture shows a piece of one more cell at the right of each row.
 constexpr int MAX_ROWS = (HEIGHT + 31 + CELL_H - 1) / CELL_H;
 constexpr int MAX_SPAN = (MAX_ROWS - 1) * COLUMNS + COLUMNS + 1;
-
-// For each 8-pixel pattern, an all-ones word for each lit pixel, leftmost first.
-using ExpandTable = std::array<std::array<std::uint32_t, 8>, 256>;
-const ExpandTable& expand_table() {
-  static const ExpandTable table = [] {
-    ExpandTable t{};
-    for (int m = 0; m < 256; ++m)
-      for (int i = 0; i < 8; ++i) t[m][i] = (m >> (7 - i)) & 1 ? 0xFFFFFFFFu : 0u;
-    return t;
-  }();
-  return table;
-}
-
-// Four pixels at a time; the compiler maps this to the machine's vector registers.
-using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
-
-inline Pixels4 load4(const std::uint32_t* p) {
-  Pixels4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void store4(std::uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
-
-// Writes the nine pixels of a cell line: `mask` bit 8 the leftmost, bit 0 the ninth.
-// Returns the bits in which any new pixel differs from the old one.
-inline std::uint32_t write_line(std::uint32_t* out, const ExpandTable& expand, unsigned mask,
-                                std::uint32_t fg, std::uint32_t bg) {
-  const Pixels4 bgv = {bg, bg, bg, bg};
-  const std::uint32_t d = fg ^ bg;
-  const Pixels4 diff = {d, d, d, d};
-  const std::uint32_t* e = expand[mask >> 1].data();
-  const Pixels4 lo = bgv ^ (load4(e) & diff);
-  const Pixels4 hi = bgv ^ (load4(e + 4) & diff);
-  const Pixels4 changed = (load4(out) ^ lo) | (load4(out + 4) ^ hi);
-  store4(out, lo);
-  store4(out + 4, hi);
-  const std::uint32_t ninth = (mask & 1) ? fg : bg;
-  const std::uint32_t changed9 = out[8] ^ ninth;
-  out[8] = ninth;
-  return changed[0] | changed[1] | changed[2] | changed[3] | changed9;
-}
-
-// The same for pixels p0..p1-1 of a line cut by the edge of the screen; `out` takes pixel p0.
-inline std::uint32_t write_part(std::uint32_t* out, unsigned mask, std::uint32_t fg, std::uint32_t bg,
-                                int p0, int p1) {
-  std::uint32_t changed = 0;
-  for (int i = p0; i < p1; ++i, ++out) {
-    const std::uint32_t px = (mask >> (8 - i)) & 1 ? fg : bg;
-    changed |= *out ^ px;
-    *out = px;
-  }
-  return changed;
-}
-
-// Cells drawn together by the full redraw: 36 pixels, nine vectors.
-constexpr int GROUP_CELLS = 4;
-constexpr int MAX_GROUPS = (COLUMNS + 1 + GROUP_CELLS - 1) / GROUP_CELLS;
-
-// For each 4-pixel pattern, an all-ones word for each lit pixel, leftmost first.
-using NibbleTable = std::array<Pixels4, 16>;
-const NibbleTable& nibble_table() {
-  static const NibbleTable table = [] {
-    NibbleTable t{};
-    for (int m = 0; m < 16; ++m)
-      for (int i = 0; i < 4; ++i) t[m][i] = (m >> (3 - i)) & 1 ? 0xFFFFFFFFu : 0u;
-    return t;
-  }();
-  return table;
-}
-
-// How one cell looks: its colours and its nine-pixel lines, the cursor included.
-struct CellLook {
-  std::uint32_t fg, bg;
-  const std::uint16_t* masks;
-};
-
-// The colours of the 36 lanes of a group of four cells: vectors 0-1 are the first cell,
-// 2 has one pixel of the first and three of the second, and so on.
-struct GroupColours {
-  Pixels4 bg[9], diff[9];
-};
-
-inline GroupColours group_colours(const std::array<CellLook, GROUP_CELLS>& k) {
-  auto splat = [](std::uint32_t v) { return Pixels4{v, v, v, v}; };
-  // Lanes taken from the left cell of a mixed vector: 1, 2 and 3 of its four.
-  constexpr Pixels4 left1 = {~0u, 0, 0, 0}, left2 = {~0u, ~0u, 0, 0}, left3 = {~0u, ~0u, ~0u, 0};
-  auto mix = [](Pixels4 a, Pixels4 b, Pixels4 left) { return (a & left) | (b & ~left); };
-  GroupColours g;
-  Pixels4 bg[4], diff[4];
-  for (int i = 0; i < 4; ++i) {
-    bg[i] = splat(k[i].bg);
-    diff[i] = splat(k[i].fg ^ k[i].bg);
-  }
-  auto fill = [&](Pixels4* out, const Pixels4* v) {
-    out[0] = out[1] = v[0];
-    out[2] = mix(v[0], v[1], left1);
-    out[3] = v[1];
-    out[4] = mix(v[1], v[2], left2);
-    out[5] = v[2];
-    out[6] = mix(v[2], v[3], left3);
-    out[7] = out[8] = v[3];
-  };
-  fill(g.bg, bg);
-  fill(g.diff, diff);
-  return g;
-}
 
 }  // namespace
 
@@ -170,7 +66,7 @@ struct Renderer::Impl {
   }
 
   // Draws the cell at grid position (row, col); returns true when a pixel changed.
-  bool draw_cell(const DisplayState& s, const GlyphRows& glyphs, const ExpandTable& expand, int row,
+  bool draw_cell(const DisplayState& s, const GlyphRows& glyphs, const ByteTable& bytes, int row,
                  int col, std::uint16_t word) {
     std::array<std::uint16_t, CELL_H> cursor_masks;
     const CellLook c = look(s, glyphs, row * COLUMNS + col, word, cursor_masks);
@@ -181,7 +77,7 @@ struct Renderer::Impl {
     std::uint32_t changed = 0;
     std::uint32_t* out = image.data() + (top + l0) * WIDTH + left + p0;
     if (p0 == 0 && p1 == CELL_W) {
-      for (int l = l0; l < l1; ++l, out += WIDTH) changed |= write_line(out, expand, c.masks[l], c.fg, c.bg);
+      for (int l = l0; l < l1; ++l, out += WIDTH) changed |= write_line(out, bytes, c.masks[l], c.fg, c.bg);
     } else {
       for (int l = l0; l < l1; ++l, out += WIDTH) changed |= write_part(out, c.masks[l], c.fg, c.bg, p0, p1);
     }
@@ -199,7 +95,7 @@ struct Renderer::Impl {
     static constexpr std::array<std::uint16_t, CELL_H> blank_masks{};
     std::array<std::uint16_t, CELL_H> cursor_masks;
     std::array<const std::uint16_t*, MAX_GROUPS * GROUP_CELLS> masks;
-    const auto& nibbles = nibble_table();
+    const auto& bytes = byte_table();
     bool changed = false;
     for (int r = 0; r < nrows; ++r) {
       for (int gi = 0; gi < ngroups; ++gi) {
@@ -224,12 +120,19 @@ struct Renderer::Impl {
           const std::uint64_t bits = std::uint64_t{m[0][l]} << 27 | std::uint64_t{m[1][l]} << 18 |
                                      std::uint64_t{m[2][l]} << 9 | m[3][l];
           const GroupColours& g = groups[gi];
-#pragma GCC unroll 9
-          for (int j = 0; j < 9; ++j) {
-            const Pixels4 px = g.bg[j] ^ (nibbles[(bits >> (32 - 4 * j)) & 15] & g.diff[j]);
+          // Eight pixels from each byte of the 36 bits, the last four from the low nibble.
+          auto put = [&](int j, Pixels4 lit) {
+            const Pixels4 px = g.bg[j] ^ (lit & g.diff[j]);
             if (compare) delta |= load4(out + 4 * j) ^ px;
             store4(out + 4 * j, px);
+          };
+#pragma GCC unroll 4
+          for (int j = 0; j < 8; j += 2) {
+            const auto& pair = bytes[(bits >> (28 - 4 * j)) & 0xFF];
+            put(j, pair[0]);
+            put(j + 1, pair[1]);
           }
+          put(8, bytes[bits & 0x0F][1]);
         }
         if (s.shift) {  // the picture starts `shift` pixels into the first cell
           const std::uint32_t* from = line_buffer.data() + s.shift;
@@ -279,11 +182,11 @@ struct Renderer::Impl {
     }
     if (count > nrows * ncols / 2) return draw_all(s);
     const auto& glyphs = glyph_rows(s.line_graphics);
-    const auto& expand = expand_table();
+    const auto& bytes = byte_table();
     bool changed = false;
     for (int i = 0; i < count; ++i) {
       const int r = dirty_cells[i] >> 7, c = dirty_cells[i] & 0x7F;
-      changed |= draw_cell(s, glyphs, expand, r, c, next[r * COLUMNS + c]);
+      changed |= draw_cell(s, glyphs, bytes, r, c, next[r * COLUMNS + c]);
     }
     return changed;
   }
