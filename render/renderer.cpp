@@ -197,6 +197,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::render(const pc::Frame& frame) {
   Impl& m = *impl_;
+  if (frame.vga == nullptr) return false;
   const DisplayState s = display_state(*frame.vga, frame.number);
   m.gather(*frame.vga, s);
   bool changed = false;
