@@ -17,6 +17,16 @@ def cpu(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def peak_rss_kb(pid):
+    # The process's own high-water mark; ru_maxrss of wait4 would also count the forked
+    # interpreter's pages from before the exec.
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
 def read_for(fd, duration, sink):
     end = time.monotonic() + duration
     while (left := end - time.monotonic()) > 0:
@@ -66,6 +76,7 @@ c1, t1 = cpu(pid), time.monotonic()
 picture_cpu = (c1 - c0) / (t1 - t0)
 picture_bytes = sum(map(len, chunks)) / (t1 - t0)
 
+peak_kb = peak_rss_kb(pid)
 os.kill(pid, signal.SIGTERM)
 while True:
     try:
@@ -78,4 +89,4 @@ while True:
 print(f"start-up to first drawn frame: {first_frame * 1000:.1f} ms")
 print(f"menu:    {menu_cpu:.4f} CPU s per wall s, {menu_bytes:.0f} bytes/s to the terminal")
 print(f"picture: {picture_cpu:.4f} CPU s per wall s, {picture_bytes:.0f} bytes/s to the terminal")
-print(f"peak RSS: {usage.ru_maxrss / 1024:.2f} MB, exit status {os.waitstatus_to_exitcode(status)}")
+print(f"peak RSS: {peak_kb / 1024:.2f} MB, exit status {os.waitstatus_to_exitcode(status)}")

@@ -1,0 +1,13 @@
+// The window host as a module that velquorinth loads only when it may open a window, so that
+// a run on a terminal never maps SDL and the display libraries.
+#include "host/window/window_host.h"
+
+extern "C" {
+
+__attribute__((visibility("default"))) int velquorinth_window_display_available() {
+  return host::window::display_available() ? 1 : 0;
+}
+
+__attribute__((visibility("default"))) int velquorinth_window_run() { return host::window::run(); }
+
+}

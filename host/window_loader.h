@@ -1,0 +1,28 @@
+// Finds and loads the window host module that lies next to the executable.
+#pragma once
+#include <string>
+
+namespace host {
+
+class WindowModule {
+ public:
+  // Loads libvelq_window.so from the directory of the running executable; on failure
+  // loaded() is false and error() says why.
+  WindowModule();
+  ~WindowModule();
+  WindowModule(const WindowModule&) = delete;
+  WindowModule& operator=(const WindowModule&) = delete;
+
+  bool loaded() const { return run_ != nullptr; }
+  const std::string& error() const { return error_; }
+  bool display_available() const { return loaded() && display_available_() != 0; }
+  int run() const { return run_(); }
+
+ private:
+  void* handle_ = nullptr;
+  int (*display_available_)() = nullptr;
+  int (*run_)() = nullptr;
+  std::string error_;
+};
+
+}  // namespace host
