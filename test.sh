@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a plain build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzzer for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -15,3 +15,13 @@ for variant in release asan; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 done
+
+echo "== fuzzers (${FUZZ_SECONDS:=20} s each)"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELQ_FUZZ=ON -DVELQ_TESTS=OFF -DVELQ_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j"$jobs" --target keyboard_fuzz terminal_decoder_fuzz
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp fuzz/terminal/corpus/* "$corpus"/
+build/fuzz/fuzz/keyboard/keyboard_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 2>&1 | tail -n 3
+build/fuzz/fuzz/terminal/terminal_decoder_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
