@@ -111,12 +111,12 @@ double fir_half(const Fir& f, double y) {
   const double u = (y - f.top) / (f.bottom - f.top);  // 0 at the tip
   if (u > 0.93) return 0.5;                            // the trunk
   const double t = u / 0.93 * f.tiers - std::floor(u / 0.93 * f.tiers);
-  return f.width / 2.0 * (0.12 + 0.88 * u) * (0.62 + 0.38 * t);
+  return f.width / 2.0 * (0.10 + 0.90 * u) * (0.55 + 0.45 * t);
 }
 bool fir_at(const Fir& f, double x, double y) { return std::fabs(x - f.x) <= fir_half(f, y) + 0.15; }
 
 const std::vector<Fir> FIRS = {
-    {5.5, 19, 46, 12, 5}, {13.5, 28, 44, 7, 3}, {74.5, 15, 46, 13, 6}, {67.5, 31, 45, 6, 3},
+    {5.5, 20, 46, 14, 5}, {13.5, 29, 44, 8, 3}, {74.5, 16, 46, 15, 6}, {67.5, 32, 45, 7, 3},
 };
 
 double bank_top(double x) {
