@@ -20,8 +20,18 @@ echo "== fuzzers (${FUZZ_SECONDS:=20} s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELQ_FUZZ=ON -DVELQ_TESTS=OFF -DVELQ_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j"$jobs" --target keyboard_fuzz terminal_decoder_fuzz
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp fuzz/terminal/corpus/* "$corpus"/
-build/fuzz/fuzz/keyboard/keyboard_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 2>&1 | tail -n 3
-build/fuzz/fuzz/terminal/terminal_decoder_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r fuzz/terminal/corpus "$work/terminal"
+mkdir -p "$work/keyboard"
+fuzz() {  # NAME BINARY: run it, show its last lines, or everything when it finds a fault
+  local name=$1 binary=$2
+  if (cd "$work" && "$OLDPWD/$binary" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$name") > "$work/$name.log" 2>&1; then
+    grep -E '^(Done|stat::number_of_executed_units)' "$work/$name.log" | sed "s/^/$name: /"
+  else
+    cat "$work/$name.log"
+    return 1
+  fi
+}
+fuzz keyboard build/fuzz/fuzz/keyboard/keyboard_fuzz
+fuzz terminal build/fuzz/fuzz/terminal/terminal_decoder_fuzz
