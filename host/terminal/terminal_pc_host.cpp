@@ -40,9 +40,9 @@ void TerminalPcHost::draw() {
 }
 
 void TerminalPcHost::end_from_outside() {
-  if (shutdown_.requested()) return;
+  if (shutdown_.active()) return;
   terminal_gone_ = terminal_gone_ || false;
-  shutdown_.request(frame_);
+  shutdown_.start(frame_);
 }
 
 void TerminalPcHost::handle_signals() {
@@ -74,7 +74,7 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
     decoder_.set_releases_reported(true);
   }
   // Once the program is being ended, only the shut-down's keys count.
-  if (!shutdown_.requested()) bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
+  if (!shutdown_.active()) bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
 }
 
 void TerminalPcHost::wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
@@ -82,16 +82,16 @@ void TerminalPcHost::wait(std::chrono::steady_clock::time_point deadline, std::v
   const std::size_t before = bytes.size();
   bool polled = false;
   for (;;) {
-    if (shutdown_.requested()) {
+    if (shutdown_.active()) {
       decoded_.clear();
       decoder_.release_all(decoded_);
       bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
-      shutdown_.take(frame_, bytes);
+      if (const auto b = shutdown_.due(frame_)) bytes.push_back(*b);
     }
     const clock::time_point now = clock::now();
     decoded_.clear();
     decoder_.expire(now, decoded_);
-    if (!shutdown_.requested()) bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
+    if (!shutdown_.active()) bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
     if (bytes.size() != before) return;
     if (polled && now >= deadline) return;
 

@@ -7,7 +7,7 @@
 
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
-#include "host/terminal/shutdown_sequence.h"
+#include "host/common/esc_shutdown.h"
 #include "host/terminal/signal_pipe.h"
 #include "host/terminal/tty.h"
 #include "pc/host.h"
@@ -34,7 +34,7 @@ class TerminalPcHost final : public pc::Host {
   SignalPipe& signals_;
   ScreenEncoder encoder_;
   InputDecoder decoder_;
-  ShutdownSequence shutdown_;
+  EscShutdown shutdown_{4};  // Esc levels held four frames each
   const pc::VgaState* vga_ = nullptr;
   std::uint64_t frame_ = 0;
   bool terminal_gone_ = false;

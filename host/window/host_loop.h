@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/window/presenter.h"
-#include "host/window/shutdown_driver.h"
+#include "host/common/esc_shutdown.h"
 #include "host/window/trace_log.h"
 #include "pc/host.h"
 #include "render/render.h"
@@ -36,7 +36,7 @@ class HostLoop final : public pc::Host {
   bool shown_any_ = false;
   std::uint64_t frame_ = 0;  // the last frame the machine completed
   std::vector<SDL_Scancode> held_;
-  ShutdownDriver shutdown_;
+  EscShutdown shutdown_{3};  // Esc levels held three frames each
   int signals_seen_ = 0;
 };
 

@@ -1,29 +1,31 @@
 // Ends the program from outside (window closed, SIGINT, SIGTERM, SIGHUP) the way a user would:
-// Esc pressed and released again and again, each level held for at least three frames, since the
-// program reads keys once a frame and the first Esc may only close a picture.
+// Esc pressed and released again and again, each level held for a few frames, since the program
+// reads keys once a frame and the first Esc may only close a picture.
 #pragma once
 #include <cstdint>
 #include <optional>
 
-namespace host::window {
+namespace host {
 
-class ShutdownDriver {
+class EscShutdown {
  public:
-  static constexpr std::uint64_t HOLD_FRAMES = 3;
+  explicit EscShutdown(std::uint64_t hold_frames) : hold_frames_(hold_frames) {}
 
   bool active() const { return active_; }
   // Starts the sequence at the frame last shown; later calls change nothing.
   void start(std::uint64_t frame);
-  // The Esc byte due by frame `frame`, if any; each is handed out once.
+  // The Esc byte due by frame `frame`, if any; each is handed out once, at least hold_frames
+  // after the one before, even when frames come in a burst.
   std::optional<std::uint8_t> due(std::uint64_t frame);
   // Esc presses handed out so far.
   int presses() const { return presses_; }
 
  private:
+  std::uint64_t hold_frames_;
   bool active_ = false;
   bool esc_down_ = false;
   std::uint64_t next_at_ = 0;
   int presses_ = 0;
 };
 
-}  // namespace host::window
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "host/window/shutdown_driver.h"
+#include "host/common/esc_shutdown.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +7,17 @@
 
 namespace {
 
-using host::window::ShutdownDriver;
+using host::EscShutdown;
 
 // Feeds frames first..last and records the byte handed out at each.
-std::vector<std::optional<std::uint8_t>> run(ShutdownDriver& d, std::uint64_t first, std::uint64_t last) {
+std::vector<std::optional<std::uint8_t>> run(EscShutdown& d, std::uint64_t first, std::uint64_t last) {
   std::vector<std::optional<std::uint8_t>> out;
   for (std::uint64_t f = first; f <= last; ++f) out.push_back(d.due(f));
   return out;
 }
 
-TEST(ShutdownDriver, PressesAndReleasesEscHoldingEachLevelThreeFrames) {
-  ShutdownDriver d;
+TEST(EscShutdown, PressesAndReleasesEscHoldingEachLevelThreeFrames) {
+  EscShutdown d(3);
   EXPECT_FALSE(d.due(50).has_value());  // nothing before it is started
   d.start(100);
   const auto got = run(d, 100, 112);
@@ -27,8 +27,8 @@ TEST(ShutdownDriver, PressesAndReleasesEscHoldingEachLevelThreeFrames) {
   EXPECT_EQ(d.presses(), 3);
 }
 
-TEST(ShutdownDriver, LateCallsHandOutOneByteEachAndStartingAgainChangesNothing) {
-  ShutdownDriver d;
+TEST(EscShutdown, LateCallsHandOutOneByteEachAndStartingAgainChangesNothing) {
+  EscShutdown d(3);
   d.start(10);
   EXPECT_EQ(d.due(10), std::optional<std::uint8_t>(0x01));
   d.start(11);  // a second signal or close request

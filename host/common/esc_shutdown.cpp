@@ -1,18 +1,18 @@
-#include "host/window/shutdown_driver.h"
+#include "host/common/esc_shutdown.h"
 
-namespace host::window {
+namespace host {
 
-void ShutdownDriver::start(std::uint64_t frame) {
+void EscShutdown::start(std::uint64_t frame) {
   if (active_) return;
   active_ = true;
   esc_down_ = false;
   next_at_ = frame;
 }
 
-std::optional<std::uint8_t> ShutdownDriver::due(std::uint64_t frame) {
+std::optional<std::uint8_t> EscShutdown::due(std::uint64_t frame) {
   if (!active_ || frame < next_at_) return std::nullopt;
   esc_down_ = !esc_down_;
-  next_at_ = frame + HOLD_FRAMES;
+  next_at_ = frame + hold_frames_;
   if (esc_down_) {
     ++presses_;
     return std::uint8_t{0x01};
@@ -20,4 +20,4 @@ std::optional<std::uint8_t> ShutdownDriver::due(std::uint64_t frame) {
   return std::uint8_t{0x81};
 }
 
-}  // namespace host::window
+}  // namespace host
