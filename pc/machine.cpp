@@ -389,8 +389,11 @@ void Machine::advance_to(Ticks t, bool wake_on_interrupt, bool& woke) {
   // Real time: the host sleeps until the wall clock reaches t or input arrives.
   for (;;) {
     arrived_.clear();
-    if (host_ != nullptr) host_->wait(start_ + ticks_to_ns(t), arrived_);
+    const auto deadline = start_ + ticks_to_ns(t);
+    if (host_ != nullptr) host_->wait(deadline, arrived_);
     if (arrived_.empty()) {
+      // A host that woke early for its own reasons has not reached the deadline yet.
+      if (host_ != nullptr && std::chrono::steady_clock::now() < deadline) continue;
       cross_edges_up_to(t);
       now_ = t;
       return;
