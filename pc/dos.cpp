@@ -1,0 +1,21 @@
+// DOS interrupt 21h: the vector services.
+#include "pc/machine.h"
+
+namespace pc {
+
+void Machine::dos(Regs& r) {
+  switch (r.ah()) {
+    case 0x25:
+      vectors_[r.al()] = {r.dx, r.ds};
+      break;
+    case 0x35:
+      r.bx = vectors_[r.al()].offset;
+      r.es = vectors_[r.al()].segment;
+      break;
+    default:
+      break;
+  }
+}
+
+
+}  // namespace pc

@@ -1,0 +1,82 @@
+// The keyboard controller: bytes latched at port 0x60 one at a time, each raising IRQ 1, and
+// the machine's own keyboard handler with its BIOS keyboard buffer.
+#include "pc/machine.h"
+
+#include "pc/addresses.h"
+
+namespace pc {
+
+using addresses::BIOS_KEYBOARD_HANDLER;
+using addresses::PROGRAM_CODE_SEGMENT;
+
+void Machine::schedule_key(Ticks at, std::uint8_t byte) {
+  if (!scheduled_.empty() && at < scheduled_.back().first)
+    throw std::invalid_argument("keyboard bytes must be scheduled in time order");
+  scheduled_.emplace_back(at, byte);
+}
+
+void Machine::type_byte(std::uint8_t byte) { deliver_byte(byte); }
+
+void Machine::deliver_byte(std::uint8_t byte) {
+  keyboard_queue_.push_back(byte);
+  raise_pending_irq();
+}
+
+// The keyboard controller latches its next byte at port 0x60 and raises IRQ 1 as soon as the
+// PIC takes it; the handler in vector 9 runs with interrupts disabled.
+void Machine::raise_pending_irq() {
+  while (!keyboard_queue_.empty() && !irq1_in_service_ && !in_interrupt_ && (pic_mask_ & 0x02) == 0) {
+    keyboard_data_ = keyboard_queue_.front();
+    keyboard_queue_.pop_front();
+    irq1_in_service_ = true;
+    in_interrupt_ = true;
+    const FarPtr target = vectors_[9];
+    InterruptHandler handler = nullptr;
+    if (target == BIOS_KEYBOARD_HANDLER) {
+      handler = code_[0];
+    } else if (target.segment == PROGRAM_CODE_SEGMENT && target.offset >= 0x0100) {
+      const std::size_t i = (target.offset - 0x0100) / 0x10;
+      if (i < code_.size()) handler = code_[i];
+    }
+    if (handler != nullptr) handler();
+    in_interrupt_ = false;
+  }
+}
+
+void Machine::bios_keyboard_interrupt() {
+  // The machine's own handler: scan code in, a key word into the BIOS buffer for makes,
+  // acknowledge, end of interrupt.
+  const std::uint8_t code = inb(0x60);
+  if (code == 0xE0) {
+    bios_e0_ = true;
+  } else {
+    if ((code & 0x80) == 0 && code != 0xE1 && bios_kbd_count_ < bios_kbd_buffer_.size()) {
+      static constexpr char ascii[0x3A] = {
+          0,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8,   9,
+          'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13,  0,   'a', 's',
+          'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0,  '\\', 'z', 'x', 'c', 'v',
+          'b', 'n', 'm', ',', '.', '/', 0,   '*', 0,   ' '};
+      const std::uint8_t ch = code < sizeof ascii ? static_cast<std::uint8_t>(ascii[code]) : 0;
+      const bool shift_key = code == 0x2A || code == 0x36 || code == 0x1D || code == 0x38 ||
+                             code == 0x3A || code == 0x45 || code == 0x46;
+      if (!shift_key) {
+        bios_kbd_buffer_[(bios_kbd_head_ + bios_kbd_count_) % bios_kbd_buffer_.size()] =
+            static_cast<std::uint16_t>(code << 8 | (bios_e0_ && ch == 0 ? 0xE0 : ch));
+        ++bios_kbd_count_;
+      }
+    }
+    bios_e0_ = false;
+  }
+  const std::uint8_t b = inb(0x61);
+  outb(0x61, b | 0x80);
+  outb(0x61, b);
+  outb(0x20, 0x20);
+}
+
+std::span<const std::uint16_t> Machine::bios_keyboard_buffer() const {
+  // The ring never wraps in practice here; hand out the filled part from the head.
+  return std::span<const std::uint16_t>(bios_kbd_buffer_).subspan(bios_kbd_head_, bios_kbd_count_);
+}
+
+
+}  // namespace pc
