@@ -1,20 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a plain build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzzer for a short while.
+# AddressSanitizer and UndefinedBehaviorSanitizer, after a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc)
-for variant in release asan; do
-  dir=build/$variant
-  extra=()
-  [[ $variant == asan ]] && extra=(-DVELQ_SANITIZE=ON -DVELQ_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  echo "== tests ($variant)"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
-done
 
 echo "== fuzzers (${FUZZ_SECONDS:=20} s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -35,3 +25,14 @@ fuzz() {  # NAME BINARY: run it, show its last lines, or everything when it find
 }
 fuzz keyboard build/fuzz/fuzz/keyboard/keyboard_fuzz
 fuzz terminal build/fuzz/fuzz/terminal/terminal_decoder_fuzz
+
+for variant in release asan; do
+  dir=build/$variant
+  extra=()
+  [[ $variant == asan ]] && extra=(-DVELQ_SANITIZE=ON -DVELQ_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  echo "== tests ($variant)"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+done
