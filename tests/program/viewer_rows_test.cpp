@@ -18,11 +18,24 @@ std::vector<TextCell> numbered_picture(int rows) {
 }
 
 
-// Runs view_picture with key bytes at given frames, recording each preset-row-scan write and
-// the screen as each frame shows it.
+// A machine with the program's keyboard handler installed and a host that keeps every frame's
+// screen; key bytes are scheduled by frame.
 class ViewerRun : public pc::Host {
  public:
-  void present(const pc::Frame& f) override { screens.push_back(std::vector<TextCell>(f.vga->text.begin(), f.vga->text.begin() + 2000)); }
+  ViewerRun() {
+    m->set_host(this);
+    m->begin();
+    for (auto& k : key_state) k = 0;
+    install_keyboard();
+    input_delay = 0;
+  }
+  ~ViewerRun() override { remove_keyboard(); }
+  void present(const pc::Frame& f) override {
+    screens.emplace_back(f.vga->text.begin(), f.vga->text.begin() + 2000);
+  }
+  void key(std::int64_t frame, std::uint8_t byte) { m->schedule_key(frame * pc::FRAME_TICKS, byte); }
+
+  TracedMachine m;
   std::vector<std::vector<TextCell>> screens;
 };
 
@@ -31,18 +44,13 @@ class ViewerRun : public pc::Host {
 TEST(ViewerRows, TwentyFiveRowsAreStillAndTwentySixScrollToTheirLimitOf16) {
   for (const int rows : {25, 26}) {
     const auto picture = numbered_picture(rows);
-    TracedMachine m;
     ViewerRun host;
-    m->set_host(&host);
-    m->begin();
-    for (auto& k : key_state) k = 0;
-    install_keyboard();
-    input_delay = 0;
+    auto& m = host.m;
     // End in frame 5, then Esc.
-    m->schedule_key(5 * pc::FRAME_TICKS, 0x4F);
-    m->schedule_key(6 * pc::FRAME_TICKS, 0xCF);
-    m->schedule_key(20 * pc::FRAME_TICKS, 0x01);
-    m->schedule_key(21 * pc::FRAME_TICKS, 0x81);
+    host.key(5, 0x4F);
+    host.key(6, 0xCF);
+    host.key(20, 0x01);
+    host.key(21, 0x81);
     m.take();
     view_picture(picture.data(), static_cast<std::uint8_t>(rows));
     std::vector<std::string> scroll;
@@ -57,22 +65,15 @@ TEST(ViewerRows, TwentyFiveRowsAreStillAndTwentySixScrollToTheirLimitOf16) {
       EXPECT_EQ(host.screens.at(10), std::vector<TextCell>(picture.begin() + 80, picture.end()))
           << "at 16 the screen shows picture rows 1 to 25";
     }
-    remove_keyboard();
   }
 }
 
 TEST(ViewerRows, NoRowsGiveABlankScreen) {
-  TracedMachine m;
   ViewerRun host;
-  m->set_host(&host);
-  m->begin();
-  for (auto& k : key_state) k = 0;
-  install_keyboard();
-  m->text_memory()[0] = 0x4E41;
-  m->schedule_key(5 * pc::FRAME_TICKS, 0x1C);
-  m->schedule_key(6 * pc::FRAME_TICKS, 0x9C);
+  host.m->text_memory()[0] = 0x4E41;
+  host.key(5, 0x1C);
+  host.key(6, 0x9C);
   const TextCell unused = 0x1234;
   view_picture(&unused, 0);
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(host.screens.at(3)[i], 0x0720) << i;
-  remove_keyboard();
 }
