@@ -29,6 +29,9 @@ struct Case {
   Bytes expected;
 };
 
+// Test names and logs show a case by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 Bytes run(const Case& c) {
   InputDecoder d;
   d.set_releases_reported(c.releases_reported);
