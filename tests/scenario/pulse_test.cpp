@@ -77,10 +77,7 @@ TEST(Pulse, StandsStillWhileEnterIsHeldAndThePictureIsShown) {
   s.release(90, "enter");
   s.tap(120, "esc");
   const auto r = run(s, {}, 200);
-  const auto loads = colour5_loads(r.trace);
-  std::vector<Colour> after_enter;
-  for (const auto& c : loads)
-    if (c.frame > 71) after_enter.push_back(c);
+  const auto after_enter = colour5_loads(r.trace, 71);
   ASSERT_GE(after_enter.size(), 4u);
   // While Enter is held nothing; the viewer loads magenta once.
   EXPECT_EQ(after_enter[0], (Colour{91, 42, 0, 42}));
@@ -98,10 +95,7 @@ TEST(Pulse, OpeningAtFullRedSwitchesToAdvanceAfterTheReturn) {
   s.tap(112, "enter");
   s.tap(130, "esc");
   const auto r = run(s, {}, 160);
-  const auto loads = colour5_loads(r.trace);
-  std::vector<Colour> later;
-  for (const auto& c : loads)
-    if (c.frame > 113) later.push_back(c);
+  const auto later = colour5_loads(r.trace, 113);
   ASSERT_GE(later.size(), 3u);
   EXPECT_EQ(later[0], (Colour{114, 42, 0, 42}));
   EXPECT_EQ(later[1], (Colour{131, 63, 0, 0}));

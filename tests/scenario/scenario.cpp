@@ -34,10 +34,10 @@ SimResult run(const Script& script, std::vector<std::uint64_t> dumps, std::uint6
   return testing_support::run_sim(r);
 }
 
-std::vector<Colour> colour5_loads(const std::vector<TraceLine>& trace) {
+std::vector<Colour> colour5_loads(const std::vector<TraceLine>& trace, std::int64_t after) {
   std::vector<Colour> loads;
   for (std::size_t i = 0; i + 3 < trace.size(); ++i) {
-    if (trace[i].kind == "out" && trace[i].text == "3c8 05") {
+    if (trace[i].frame > after && trace[i].kind == "out" && trace[i].text == "3c8 05") {
       int c[3];
       for (int k = 0; k < 3; ++k) {
         unsigned v = 0;

@@ -60,8 +60,8 @@ struct Colour {
   int red, green, blue;
   friend bool operator==(const Colour&, const Colour&) = default;
 };
-// Every load of DAC entry 5 (index 5, then three components), in order.
-std::vector<Colour> colour5_loads(const std::vector<TraceLine>& trace);
+// Every load of DAC entry 5 (index 5, then three components) in a frame after `after`, in order.
+std::vector<Colour> colour5_loads(const std::vector<TraceLine>& trace, std::int64_t after = -1);
 
 // Preset-row-scan writes: frame and value of each "outw 3d4".
 std::vector<std::pair<std::int64_t, int>> row_scan_writes(const std::vector<TraceLine>& trace);
