@@ -36,8 +36,7 @@ void Machine::cross_edges_up_to(Ticks t) {
 
 // Moves time forward to t, delivering keyboard bytes on the way. With wake_on_interrupt the
 // move stops right after the first interrupt, as HLT does.
-void Machine::advance_to(Ticks t, bool wake_on_interrupt, bool& woke) {
-  woke = false;
+void Machine::advance_to(Ticks t, bool wake_on_interrupt) {
   if (clock_ == ClockMode::Virtual) {
     while (!scheduled_.empty() && scheduled_.front().first <= t) {
       const Ticks at = std::max(scheduled_.front().first, now_);
@@ -48,10 +47,7 @@ void Machine::advance_to(Ticks t, bool wake_on_interrupt, bool& woke) {
         scheduled_.pop_front();
         deliver_byte(byte);
       }
-      if (wake_on_interrupt) {
-        woke = true;
-        return;
-      }
+      if (wake_on_interrupt) return;
     }
     cross_edges_up_to(t);
     now_ = t;
@@ -75,10 +71,7 @@ void Machine::advance_to(Ticks t, bool wake_on_interrupt, bool& woke) {
     cross_edges_up_to(at);
     now_ = at;
     for (const std::uint8_t byte : arrived_) deliver_byte(byte);
-    if (wake_on_interrupt) {
-      woke = true;
-      return;
-    }
+    if (wake_on_interrupt) return;
   }
 }
 
@@ -93,17 +86,14 @@ std::uint8_t Machine::poll_while(std::uint16_t port, std::uint8_t mask, std::uin
     return value;
   }
   while ((value & mask) == match) {
-    bool woke = false;
-    advance_to(next_edge(now_), false, woke);
+    advance_to(next_edge(now_), false);
     value = inb(port);
   }
   return value;
 }
 
 void Machine::halt() {
-  bool woke = false;
-  advance_to(next_edge(now_), true, woke);
+  advance_to(next_edge(now_), true);
 }
-
 
 }  // namespace pc

@@ -17,5 +17,4 @@ void Machine::dos(Regs& r) {
   }
 }
 
-
 }  // namespace pc

@@ -2,12 +2,7 @@
 // the machine's own keyboard handler with its BIOS keyboard buffer.
 #include "pc/machine.h"
 
-#include "pc/addresses.h"
-
 namespace pc {
-
-using addresses::BIOS_KEYBOARD_HANDLER;
-using addresses::PROGRAM_CODE_SEGMENT;
 
 void Machine::schedule_key(Ticks at, std::uint8_t byte) {
   if (!scheduled_.empty() && at < scheduled_.back().first)
@@ -30,15 +25,7 @@ void Machine::raise_pending_irq() {
     keyboard_queue_.pop_front();
     irq1_in_service_ = true;
     in_interrupt_ = true;
-    const FarPtr target = vectors_[9];
-    InterruptHandler handler = nullptr;
-    if (target == BIOS_KEYBOARD_HANDLER) {
-      handler = code_[0];
-    } else if (target.segment == PROGRAM_CODE_SEGMENT && target.offset >= 0x0100) {
-      const std::size_t i = (target.offset - 0x0100) / 0x10;
-      if (i < code_.size()) handler = code_[i];
-    }
-    if (handler != nullptr) handler();
+    if (const InterruptHandler handler = handler_at(vectors_[9])) handler();
     in_interrupt_ = false;
   }
 }
@@ -60,9 +47,8 @@ void Machine::bios_keyboard_interrupt() {
       const bool shift_key = code == 0x2A || code == 0x36 || code == 0x1D || code == 0x38 ||
                              code == 0x3A || code == 0x45 || code == 0x46;
       if (!shift_key) {
-        bios_kbd_buffer_[(bios_kbd_head_ + bios_kbd_count_) % bios_kbd_buffer_.size()] =
+        bios_kbd_buffer_[bios_kbd_count_++] =
             static_cast<std::uint16_t>(code << 8 | (bios_e0_ && ch == 0 ? 0xE0 : ch));
-        ++bios_kbd_count_;
       }
     }
     bios_e0_ = false;
@@ -74,9 +60,8 @@ void Machine::bios_keyboard_interrupt() {
 }
 
 std::span<const std::uint16_t> Machine::bios_keyboard_buffer() const {
-  // The ring never wraps in practice here; hand out the filled part from the head.
-  return std::span<const std::uint16_t>(bios_kbd_buffer_).subspan(bios_kbd_head_, bios_kbd_count_);
+  // Nothing on this machine takes keys out of the buffer, so it fills from its start.
+  return std::span<const std::uint16_t>(bios_kbd_buffer_).first(bios_kbd_count_);
 }
-
 
 }  // namespace pc

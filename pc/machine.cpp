@@ -1,15 +1,16 @@
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <cstdarg>
-
-#include "pc/addresses.h"
 
 namespace pc {
 
-using addresses::BIOS_KEYBOARD_HANDLER;
-using addresses::PROGRAM_CODE_SEGMENT;
-
 namespace {
+
+// The machine's own keyboard handler, the one vector 9 holds at start, and the segment of the
+// program's code.
+constexpr FarPtr BIOS_KEYBOARD_HANDLER{0xE987, 0xF000};
+constexpr std::uint16_t PROGRAM_CODE_SEGMENT = 0x1000;
 
 Machine* current_machine = nullptr;
 
@@ -38,13 +39,22 @@ Machine::Machine(const MachineConfig& config) : clock_(config.clock) {
 
 Machine::~Machine() = default;
 
+// The machine's handler is code_[0] at its BIOS address; the program's routines follow it at
+// 1000:0110, 1000:0120, ...
 FarPtr Machine::code_address(InterruptHandler handler) {
   if (handler == &bios_keyboard_entry) return BIOS_KEYBOARD_HANDLER;
-  for (std::size_t i = 1; i < code_.size(); ++i) {
-    if (code_[i] == handler) return {static_cast<std::uint16_t>(0x0100 + 0x10 * i), PROGRAM_CODE_SEGMENT};
-  }
-  code_.push_back(handler);
-  return {static_cast<std::uint16_t>(0x0100 + 0x10 * (code_.size() - 1)), PROGRAM_CODE_SEGMENT};
+  auto it = std::find(code_.begin() + 1, code_.end(), handler);
+  if (it == code_.end()) it = code_.insert(it, handler);
+  const auto index = static_cast<std::uint16_t>(it - code_.begin());
+  return {static_cast<std::uint16_t>(0x0100 + 0x10 * index), PROGRAM_CODE_SEGMENT};
+}
+
+InterruptHandler Machine::handler_at(FarPtr address) const {
+  if (address == BIOS_KEYBOARD_HANDLER) return code_[0];
+  if (address.segment != PROGRAM_CODE_SEGMENT || address.offset < 0x0100 || address.offset % 0x10 != 0)
+    return nullptr;
+  const std::size_t index = (address.offset - 0x0100) / 0x10;
+  return index >= 1 && index < code_.size() ? code_[index] : nullptr;
 }
 
 void Machine::trace_line(const char* fmt, ...) {

@@ -100,9 +100,11 @@ class Machine {
   void bios_keyboard_interrupt();
 
  private:
-  void advance_to(Ticks t, bool wake_on_interrupt, bool& woke);
+  void advance_to(Ticks t, bool wake_on_interrupt);
   void cross_edges_up_to(Ticks t);
   void deliver_byte(std::uint8_t byte);
+  // The routine entered at a far address, or nullptr where no code lies.
+  InterruptHandler handler_at(FarPtr address) const;
   void raise_pending_irq();
   void trace_line(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void video_bios(Regs& r);
@@ -144,7 +146,7 @@ class Machine {
   std::uint16_t bios_cursor_shape_ = 0x0607;
   std::uint8_t bios_cursor_row_ = 0, bios_cursor_col_ = 0;
   std::array<std::uint16_t, 16> bios_kbd_buffer_{};
-  std::size_t bios_kbd_head_ = 0, bios_kbd_count_ = 0;
+  std::size_t bios_kbd_count_ = 0;
   bool bios_e0_ = false;
 };
 

@@ -75,5 +75,4 @@ void Machine::video_bios(Regs& r) {
   }
 }
 
-
 }  // namespace pc
