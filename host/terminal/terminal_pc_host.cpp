@@ -33,7 +33,8 @@ void TerminalPcHost::draw() {
   out_.clear();
   if (!encoder_.encode(pc::Frame{frame_, vga_}, out_)) return;
   if (!tty_.write_all(out_)) {
-    end_from_outside();  // the terminal went away
+    terminal_gone_ = true;  // the terminal went away: nothing more is written to it
+    end_from_outside();
     return;
   }
   bytes_written_ += out_.size();
@@ -41,7 +42,6 @@ void TerminalPcHost::draw() {
 
 void TerminalPcHost::end_from_outside() {
   if (shutdown_.active()) return;
-  terminal_gone_ = terminal_gone_ || false;
   shutdown_.start(frame_);
 }
 
