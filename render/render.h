@@ -15,6 +15,12 @@ inline constexpr int HEIGHT = 400;
 // Pixels are 0xFFRRGGBB, row after row, top row first.
 using Image = std::array<std::uint32_t, WIDTH * HEIGHT>;
 
+// A rectangle of the image; w == 0 is none.
+struct Area {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const Area&, const Area&) = default;
+};
+
 class Renderer {
  public:
   Renderer();
@@ -25,6 +31,9 @@ class Renderer {
   // Brings the image up to date with the frame; returns true when any pixel changed.
   bool render(const pc::Frame& frame);
   const Image& image() const;
+  // A rectangle holding every pixel the last render() changed: the cells it redrew one by one,
+  // or the whole image when it drew everything; none when nothing changed.
+  Area changed_area() const;
 
  private:
   struct Impl;

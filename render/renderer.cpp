@@ -26,6 +26,7 @@ constexpr int MAX_SPAN = (MAX_ROWS - 1) * COLUMNS + COLUMNS + 1;
 
 struct Renderer::Impl {
   Image image{};
+  Area dirty_area{};  // what the last render changed
   bool drawn = false;
   DisplayState shown;                           // the state the image shows
   // The cells the image shows, from `shown.start` on, and those of the frame being drawn.
@@ -65,6 +66,17 @@ struct Renderer::Impl {
     return c;
   }
 
+  void add_to_changed(const Area& a) {
+    Area& d = dirty_area;
+    if (d.w == 0) {
+      d = a;
+      return;
+    }
+    const int x0 = std::min(d.x, a.x), y0 = std::min(d.y, a.y);
+    const int x1 = std::max(d.x + d.w, a.x + a.w), y1 = std::max(d.y + d.h, a.y + a.h);
+    d = {x0, y0, x1 - x0, y1 - y0};
+  }
+
   // Draws the cell at grid position (row, col); returns true when a pixel changed.
   bool draw_cell(const DisplayState& s, const GlyphRows& glyphs, const ByteTable& bytes, int row,
                  int col, std::uint16_t word) {
@@ -74,14 +86,16 @@ struct Renderer::Impl {
     const int left = col * CELL_W - s.shift;
     const int l0 = std::max(0, -top), l1 = std::min(CELL_H, HEIGHT - top);
     const int p0 = std::max(0, -left), p1 = std::min(CELL_W, WIDTH - left);
-    std::uint32_t changed = 0;
+    std::uint32_t changed_pixels = 0;
     std::uint32_t* out = image.data() + (top + l0) * WIDTH + left + p0;
     if (p0 == 0 && p1 == CELL_W) {
-      for (int l = l0; l < l1; ++l, out += WIDTH) changed |= write_line(out, bytes, c.masks[l], c.fg, c.bg);
+      for (int l = l0; l < l1; ++l, out += WIDTH) changed_pixels |= write_line(out, bytes, c.masks[l], c.fg, c.bg);
     } else {
-      for (int l = l0; l < l1; ++l, out += WIDTH) changed |= write_part(out, c.masks[l], c.fg, c.bg, p0, p1);
+      for (int l = l0; l < l1; ++l, out += WIDTH) changed_pixels |= write_part(out, c.masks[l], c.fg, c.bg, p0, p1);
     }
-    return changed != 0;
+    if (changed_pixels == 0) return false;
+    add_to_changed({left + p0, top + l0, p1 - p0, l1 - l0});
+    return true;
   }
 
   // Draws every cell, a text row at a time and within it a scan line at a time. Four cells
@@ -180,7 +194,11 @@ struct Renderer::Impl {
         count += dirty;
       }
     }
-    if (count > nrows * ncols / 2) return draw_all(s);
+    if (count > nrows * ncols / 2) {
+      const bool all = draw_all(s);
+      if (all) dirty_area = {0, 0, WIDTH, HEIGHT};
+      return all;
+    }
     const auto& glyphs = glyph_rows(s.line_graphics);
     const auto& bytes = byte_table();
     bool changed = false;
@@ -200,9 +218,11 @@ bool Renderer::render(const pc::Frame& frame) {
   if (frame.vga == nullptr) return false;
   const DisplayState s = display_state(*frame.vga, frame.number);
   m.gather(*frame.vga, s);
+  m.dirty_area = {};
   bool changed = false;
   if (!m.drawn || !s.same_layout(m.shown)) {
     changed = m.draw_all(s) || !m.drawn;
+    if (changed) m.dirty_area = {0, 0, WIDTH, HEIGHT};
   } else if (s == m.shown &&
              std::memcmp(m.next, m.cells, m.span(s) * sizeof(std::uint16_t)) == 0) {
     return false;
@@ -216,5 +236,7 @@ bool Renderer::render(const pc::Frame& frame) {
 }
 
 const Image& Renderer::image() const { return impl_->image; }
+
+Area Renderer::changed_area() const { return impl_->dirty_area; }
 
 }  // namespace render

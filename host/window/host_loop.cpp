@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "host/window/image_diff.h"
 #include "host/window/key_map.h"
 #include "host/window/stop_signals.h"
 
@@ -30,17 +29,18 @@ void append(std::vector<std::uint8_t>& bytes, const ScanBytes& b) {
 }  // namespace
 
 HostLoop::HostLoop(Presenter& presenter, TraceLog& trace)
-    : presenter_(presenter), trace_(trace), shown_(std::make_unique<render::Image>()) {}
+    : presenter_(presenter), trace_(trace) {}
 
 void HostLoop::present(const pc::Frame& frame) {
   frame_ = frame.number;
   const bool changed = renderer_.render(frame);
   if (shown_any_ && !changed && !presenter_.needs_redraw()) return;
-  const render::Image& image = renderer_.image();
-  const Rect area = shown_any_ ? changed_area(*shown_, image) : Rect{0, 0, render::WIDTH, render::HEIGHT};
+  // The renderer's image is what the window shows: every frame that changed it is presented.
+  const render::Area a = renderer_.changed_area();
+  const Rect area = shown_any_ ? Rect{a.x, a.y, a.w, a.h}
+                               : Rect{0, 0, render::WIDTH, render::HEIGHT};
   if (area.w == 0 && !presenter_.needs_redraw()) return;
-  presenter_.show(image, area);
-  *shown_ = image;
+  presenter_.show(renderer_.image(), area);
   shown_any_ = true;
   trace_.frame(frame.number);
 }
@@ -63,7 +63,7 @@ void HostLoop::wait(std::chrono::steady_clock::time_point deadline, std::vector<
       if (const auto b = shutdown_.due(frame_)) bytes.push_back(*b);
     }
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
-    if (presenter_.needs_redraw() && shown_any_) presenter_.show(*shown_, {});
+    if (presenter_.needs_redraw() && shown_any_) presenter_.show(renderer_.image(), {});
     if (!bytes.empty()) {
       trace_.keys(bytes);
       return;

@@ -32,8 +32,7 @@ class HostLoop final : public pc::Host {
   Presenter& presenter_;
   TraceLog& trace_;
   render::Renderer renderer_;
-  std::unique_ptr<render::Image> shown_;  // what the window shows
-  bool shown_any_ = false;
+  bool shown_any_ = false;  // renderer_.image() is on the window
   std::uint64_t frame_ = 0;  // the last frame the machine completed
   std::vector<SDL_Scancode> held_;
   EscShutdown shutdown_{3};  // Esc levels held three frames each

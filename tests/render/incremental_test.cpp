@@ -90,6 +90,16 @@ TEST(Incremental, FollowingChangesGivesTheSamePictureAsDrawingAfresh) {
     const bool changed = renderer.render(s.frame(frame));
     ASSERT_TRUE(renderer.image() == *s.fresh(frame));
     ASSERT_EQ(changed, renderer.image() != *previous);
+    // The changed area holds every pixel that changed, and is empty when none did.
+    const render::Area a = renderer.changed_area();
+    ASSERT_EQ(changed, a.w > 0);
+    for (int y = 0; y < render::HEIGHT; ++y) {
+      for (int x = 0; x < render::WIDTH; ++x) {
+        if (renderer.image()[y * render::WIDTH + x] != (*previous)[y * render::WIDTH + x]) {
+          ASSERT_TRUE(x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h) << x << "," << y;
+        }
+      }
+    }
     *previous = renderer.image();
     (changed ? changes : steady) += 1;
   }
@@ -109,4 +119,24 @@ TEST(Incremental, UnchangedFrameAndUnusedColoursChangeNothing) {
   s.vga.dac[0x3E] = {0, 63, 0};  // colour 14: the blocks of row 3
   EXPECT_TRUE(renderer.render(s.frame()));
   EXPECT_EQ(pixel(renderer.image(), 3, 3 * 16 + 8), 0xFF00FF00u);
+}
+
+TEST(Incremental, TheChangedAreaIsTheCellsThatChanged) {
+  Screen s;
+  render::Renderer renderer;
+  renderer.render(s.frame());
+  EXPECT_EQ(renderer.changed_area(), (render::Area{0, 0, 720, 400})) << "the first frame is all new";
+  renderer.render(s.frame());
+  EXPECT_EQ(renderer.changed_area(), render::Area{}) << "nothing changed";
+
+  s.put(5, 10, 'A', 0x07);
+  renderer.render(s.frame());
+  EXPECT_EQ(renderer.changed_area(), (render::Area{90, 80, 9, 16})) << "one cell";
+
+  // A highlight run in colour 5, then DAC entry 5 alone: only the run is redrawn.
+  for (int c = 2; c < 13; ++c) s.put(12, c, ' ', 0x50);
+  renderer.render(s.frame());
+  s.vga.dac[5] = {40, 0, 0};
+  EXPECT_TRUE(renderer.render(s.frame()));
+  EXPECT_EQ(renderer.changed_area(), (render::Area{18, 192, 99, 16}));
 }
