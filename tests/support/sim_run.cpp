@@ -76,18 +76,6 @@ std::vector<TraceLine> parse_trace(const std::string& text) {
 
 }  // namespace
 
-SimResult run_sim_args(const std::vector<std::string>& args) {
-  const std::string dir = temp_dir();
-  std::vector<std::string> argv{VELQ_SIM_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  SimResult r;
-  r.status = spawn(argv, dir + "/out", dir + "/err");
-  r.out = read_file(dir + "/out");
-  r.err = read_file(dir + "/err");
-  fs::remove_all(dir);
-  return r;
-}
-
 SimResult run_sim(const SimRun& run) {
   const std::string dir = temp_dir();
   std::vector<std::string> argv{VELQ_SIM_PATH};
@@ -115,6 +103,13 @@ SimResult run_sim(const SimRun& run) {
   }
   fs::remove_all(dir);
   return r;
+}
+
+SimResult run_sim_args(const std::vector<std::string>& args) {
+  SimRun run;
+  run.trace = false;
+  run.extra = args;
+  return run_sim(run);
 }
 
 }  // namespace testing_support
