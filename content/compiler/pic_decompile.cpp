@@ -3,8 +3,8 @@
 
 #include "content/compiler/picture_table.h"
 #include "content/compiler/pic_source.h"
-#include "content/compiler/utf8.h"
-#include "render/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace pic {
 
@@ -37,7 +37,7 @@ DecompileResult decompile(const Header& header, std::span<const TextCell> cells)
         result.errors.push_back(where(r, c, ch, attr) + "the attribute is not in the legend");
         continue;
       }
-      append_utf8(g, attr == 0 ? U' ' : cp437::to_unicode[ch]);
+      utf8::append(g, attr == 0 ? U' ' : cp437::to_unicode[ch]);
       a += *key;
       if (*key != header.default_key) a_keep = a.size();
     }

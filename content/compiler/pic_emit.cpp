@@ -16,7 +16,7 @@ std::string emit_cpp(std::span<const std::vector<TextCell>> pictures) {
     const auto& slot = picture_table[p];
     out += "  // " + std::string(slot.name) + "\n  {\n";
     const auto& cells = pictures[p];
-    for (std::size_t r = 0; r < static_cast<std::size_t>(slot.rows); ++r) {
+    for (std::size_t r = 0; r < static_cast<std::size_t>(slot.stored_rows); ++r) {
       out += "   ";
       for (std::size_t c = 0; c < COLUMNS; ++c) {
         std::snprintf(buf, sizeof buf, " 0x%04X,", r * COLUMNS + c < cells.size() ? cells[r * COLUMNS + c] : 0u);
@@ -31,7 +31,7 @@ std::string emit_cpp(std::span<const std::vector<TextCell>> pictures) {
   std::string previous;
   for (const auto& slot : picture_table) {
     const std::string name(slot.name);
-    out += "static_assert(sizeof(PictureBlocks::" + name + ") == " + std::to_string(slot.rows) + " * 160);\n";
+    out += "static_assert(sizeof(PictureBlocks::" + name + ") == " + std::to_string(slot.stored_rows) + " * 160);\n";
     if (previous.empty())
       out += "static_assert(offsetof(PictureBlocks, " + name + ") == 0);\n";
     else

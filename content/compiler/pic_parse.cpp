@@ -4,8 +4,8 @@
 
 #include "content/compiler/picture_table.h"
 #include "content/compiler/pic_source.h"
-#include "content/compiler/utf8.h"
-#include "render/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace pic {
 
@@ -23,7 +23,7 @@ std::string describe(char32_t c) {
   std::string s = buf;
   if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
     s += " '";
-    append_utf8(s, c);
+    utf8::append(s, c);
     s += "'";
   }
   return s;
@@ -158,10 +158,10 @@ class Parser {
         }
         h.rows = rows;
         if (have_picture) {
-          if (const auto slot = slot_of(h.name); slot && picture_table[*slot].rows != rows)
+          if (const auto slot = slot_of(h.name); slot && picture_table[*slot].stored_rows != rows)
             error(line.number, tokens[1].column,
                   "wrong row count: picture '" + h.name + "' is stored with " +
-                      std::to_string(picture_table[*slot].rows) + " rows");
+                      std::to_string(picture_table[*slot].stored_rows) + " rows");
         }
       } else if (key.text == "legend") {
         once(have_legend);
@@ -227,7 +227,7 @@ class Parser {
         return std::nullopt;
       }
       const Line& line = lines_[next_];
-      auto decoded = decode_utf8(line.text);
+      auto decoded = utf8::decode(line.text);
       if (decoded.bad_at != 0) error(line.number, static_cast<int>(decoded.bad_at), "malformed UTF-8");
       for (std::size_t i = 0; i < decoded.chars.size(); ++i) {
         const char32_t c = decoded.chars[i];

@@ -5,7 +5,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "render/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace blockgen {
 
@@ -14,19 +15,6 @@ namespace {
 // Keys in the order they are handed out; '.' stands for the zero cells.
 constexpr std::string_view KEYS =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$%&*+-/:;<=>?@^_~|()[]{},'\"`\\";
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string hex2(unsigned v) {
   char buf[3];
@@ -80,7 +68,7 @@ std::string write_pic(std::string_view name, const CellGrid& cells,
     int end = 80;
     while (end > 0 && cp437::to_unicode[cells.at(end - 1, row).ch] == U' ') --end;
     std::string line;
-    for (int x = 0; x < end; ++x) append_utf8(line, cp437::to_unicode[cells.at(x, row).ch]);
+    for (int x = 0; x < end; ++x) utf8::append(line, cp437::to_unicode[cells.at(x, row).ch]);
     out += line + "\n";
   }
   out += "attributes\n";

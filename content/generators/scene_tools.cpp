@@ -4,7 +4,8 @@
 #include <string>
 
 #include "content/generators/cleanup.h"
-#include "render/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace blockgen {
 
@@ -23,14 +24,10 @@ void put_half(CellGrid& cells, int x, int row, bool left, Colour colour) {
   cells.at(x, row) = {left ? LEFT_HALF : RIGHT_HALF, attribute(colour, bg)};
 }
 
-void put_text(CellGrid& cells, int x, int row, std::string_view utf8, std::uint8_t attr) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (i + len > utf8.size()) throw std::invalid_argument("truncated UTF-8 in caption");
-    char32_t c = len == 1 ? b : b & (0x3F >> (len - 1));
-    for (int k = 1; k < len; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
+void put_text(CellGrid& cells, int x, int row, std::string_view text, std::uint8_t attr) {
+  const utf8::Decoded decoded = utf8::decode(text);
+  if (decoded.bad_at != 0) throw std::invalid_argument("malformed UTF-8 in caption");
+  for (const char32_t c : decoded.chars) {
     const auto code = cp437::from_unicode(c);
     if (!code) throw std::invalid_argument("caption character outside code page 437");
     if (x >= 80) throw std::invalid_argument("caption runs past column 79");

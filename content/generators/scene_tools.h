@@ -18,7 +18,7 @@ void put_half(CellGrid& cells, int x, int row, bool left, Colour colour);
 
 // UTF-8 text, each character to its code page 437 glyph, in one attribute; throws
 // std::invalid_argument for a character without a glyph.
-void put_text(CellGrid& cells, int x, int row, std::string_view utf8, std::uint8_t attr);
+void put_text(CellGrid& cells, int x, int row, std::string_view text, std::uint8_t attr);
 
 // Pure colours of a paint mapped one by one (for reflections), shades kept where they can be.
 Paint map_colours(const Paint& p, const Colour (&to)[16]);

@@ -1,4 +1,4 @@
-#include "render/cp437.h"
+#include "text/cp437.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "content/compiler/utf8.h"
+#include "text/utf8.h"
 
-namespace pic {
+namespace utf8 {
 
-DecodedLine decode_utf8(std::string_view line) {
-  DecodedLine out;
+Decoded decode(std::string_view line) {
+  Decoded out;
   std::size_t i = 0;
   while (i < line.size()) {
     const auto b = static_cast<unsigned char>(line[i]);
@@ -45,7 +45,7 @@ DecodedLine decode_utf8(std::string_view line) {
   return out;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+void append(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -63,4 +63,4 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace pic
+}  // namespace utf8
