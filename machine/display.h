@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "machine/types.h"
-#include "pc/machine.h"
+#include "pc/cpu.h"
 
 extern const pc::FarPtr video_memory;  // B800:0000
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/cpu.h"
 
 // Written by keyboard_isr at any moment; every test reads it afresh.
 extern volatile std::uint8_t key_state[128];

@@ -1,12 +1,12 @@
 // The frame clock and the waits: time moves only while the program waits, by jumps in the
 // virtual clock or by sleeping in the host in the real-time one.
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 #include <algorithm>
 
 namespace pc {
 
-void Machine::begin() {
+void EmulatedPc::begin() {
   start_ = std::chrono::steady_clock::now();
   if (host_ != nullptr && last_presented_ < 0) {
     host_->present(Frame{0, &vga_});
@@ -16,7 +16,7 @@ void Machine::begin() {
 
 // Every retrace end that time passes completes a frame; a retrace start past the frame limit
 // ends the run.
-void Machine::cross_edges_up_to(Ticks t) {
+void EmulatedPc::cross_edges_up_to(Ticks t) {
   for (;;) {
     const std::int64_t next = last_presented_ + 1;
     const auto limit = static_cast<std::int64_t>(frame_limit_);
@@ -36,7 +36,7 @@ void Machine::cross_edges_up_to(Ticks t) {
 
 // Moves time forward to t, delivering keyboard bytes on the way. With wake_on_interrupt the
 // move stops right after the first interrupt, as HLT does.
-void Machine::advance_to(Ticks t, bool wake_on_interrupt) {
+void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
   if (clock_ == ClockMode::Virtual) {
     while (!scheduled_.empty() && scheduled_.front().first <= t) {
       const Ticks at = std::max(scheduled_.front().first, now_);
@@ -75,7 +75,7 @@ void Machine::advance_to(Ticks t, bool wake_on_interrupt) {
   }
 }
 
-std::uint8_t Machine::poll_while(std::uint16_t port, std::uint8_t mask, std::uint8_t match) {
+std::uint8_t EmulatedPc::poll_while(std::uint16_t port, std::uint8_t mask, std::uint8_t match) {
   std::uint8_t value = inb(port);
   if (port != 0x3DA) {
     // No other port changes by itself: the loop would never end on the PC either.
@@ -92,7 +92,7 @@ std::uint8_t Machine::poll_while(std::uint16_t port, std::uint8_t mask, std::uin
   return value;
 }
 
-void Machine::halt() {
+void EmulatedPc::halt() {
   advance_to(next_edge(now_), true);
 }
 

@@ -1,9 +1,9 @@
 // DOS interrupt 21h: the vector services.
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 namespace pc {
 
-void Machine::dos(Regs& r) {
+void EmulatedPc::dos(Regs& r) {
   switch (r.ah()) {
     case 0x25:
       vectors_[r.al()] = {r.dx, r.ds};

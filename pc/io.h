@@ -1,22 +1,23 @@
 // The processor's view of the PC, as the program's routines use it: IN, OUT, INT, HLT and the
-// text memory at B800:0000.
+// text memory at B800:0000. This is all of the emulated PC the program sees.
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/cpu.h"
 
 namespace pc {
 
-inline std::uint8_t inb(std::uint16_t port) { return machine().inb(port); }
-inline void outb(std::uint16_t port, std::uint8_t value) { machine().outb(port, value); }
-inline void outw(std::uint16_t port, std::uint16_t value) { machine().outw(port, value); }
-inline void int86(std::uint8_t number, Regs& regs) { machine().int86(number, regs); }
-inline void halt() { machine().halt(); }
+std::uint8_t inb(std::uint16_t port);
+void outb(std::uint16_t port, std::uint8_t value);
+void outw(std::uint16_t port, std::uint16_t value);
+void int86(std::uint8_t number, Regs& regs);
+// HLT: sleep until the next interrupt or retrace edge.
+void halt();
 // `in al, dx` in a loop while (al & mask) == match; gives the first value that differs.
-inline std::uint8_t inb_while(std::uint16_t port, std::uint8_t mask, std::uint8_t match) {
-  return machine().poll_while(port, mask, match);
-}
-inline std::uint16_t* text_segment() { return machine().text_memory(); }
-inline FarPtr code_address(InterruptHandler handler) { return machine().code_address(handler); }
+std::uint8_t inb_while(std::uint16_t port, std::uint8_t mask, std::uint8_t match);
+// The 32 KiB of text memory at segment B800, as words.
+std::uint16_t* text_segment();
+// The far address at which a routine of the program is entered, for interrupt vectors.
+FarPtr code_address(InterruptHandler handler);
 
 }  // namespace pc

@@ -1,25 +1,25 @@
 // The keyboard controller: bytes latched at port 0x60 one at a time, each raising IRQ 1, and
 // the machine's own keyboard handler with its BIOS keyboard buffer.
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 namespace pc {
 
-void Machine::schedule_key(Ticks at, std::uint8_t byte) {
+void EmulatedPc::schedule_key(Ticks at, std::uint8_t byte) {
   if (!scheduled_.empty() && at < scheduled_.back().first)
     throw std::invalid_argument("keyboard bytes must be scheduled in time order");
   scheduled_.emplace_back(at, byte);
 }
 
-void Machine::type_byte(std::uint8_t byte) { deliver_byte(byte); }
+void EmulatedPc::type_byte(std::uint8_t byte) { deliver_byte(byte); }
 
-void Machine::deliver_byte(std::uint8_t byte) {
+void EmulatedPc::deliver_byte(std::uint8_t byte) {
   keyboard_queue_.push_back(byte);
   raise_pending_irq();
 }
 
 // The keyboard controller latches its next byte at port 0x60 and raises IRQ 1 as soon as the
 // PIC takes it; the handler in vector 9 runs with interrupts disabled.
-void Machine::raise_pending_irq() {
+void EmulatedPc::raise_pending_irq() {
   while (!keyboard_queue_.empty() && !irq1_in_service_ && !in_interrupt_ && (pic_mask_ & 0x02) == 0) {
     keyboard_data_ = keyboard_queue_.front();
     keyboard_queue_.pop_front();
@@ -30,7 +30,7 @@ void Machine::raise_pending_irq() {
   }
 }
 
-void Machine::bios_keyboard_interrupt() {
+void EmulatedPc::bios_keyboard_interrupt() {
   // The machine's own handler: scan code in, a key word into the BIOS buffer for makes,
   // acknowledge, end of interrupt.
   const std::uint8_t code = inb(0x60);
@@ -59,7 +59,7 @@ void Machine::bios_keyboard_interrupt() {
   outb(0x20, 0x20);
 }
 
-std::span<const std::uint16_t> Machine::bios_keyboard_buffer() const {
+std::span<const std::uint16_t> EmulatedPc::bios_keyboard_buffer() const {
   // Nothing on this machine takes keys out of the buffer, so it fills from its start.
   return std::span<const std::uint16_t>(bios_kbd_buffer_).first(bios_kbd_count_);
 }

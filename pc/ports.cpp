@@ -1,10 +1,10 @@
 // The port bus: VGA attribute controller, DAC, CRT controller, Input Status 1, keyboard data,
 // port B and the master PIC. Unknown ports read 0xFF and ignore writes.
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 namespace pc {
 
-std::uint8_t Machine::inb(std::uint16_t port) {
+std::uint8_t EmulatedPc::inb(std::uint16_t port) {
   std::uint8_t value = 0xFF;
   switch (port) {
     case 0x3DA:  // Input Status 1: bit 3 vertical retrace, bit 0 display disabled
@@ -46,7 +46,7 @@ std::uint8_t Machine::inb(std::uint16_t port) {
   return value;
 }
 
-void Machine::outb(std::uint16_t port, std::uint8_t value) {
+void EmulatedPc::outb(std::uint16_t port, std::uint8_t value) {
   trace_line("out %02x %02x", port, value);
   switch (port) {
     case 0x3C0:
@@ -95,7 +95,7 @@ void Machine::outb(std::uint16_t port, std::uint8_t value) {
   }
 }
 
-void Machine::outw(std::uint16_t port, std::uint16_t value) {
+void EmulatedPc::outw(std::uint16_t port, std::uint16_t value) {
   trace_line("outw %02x %04x", port, value);
   // A word write puts the low byte at the port and the high byte at the port after it.
   const auto keep = trace_;

@@ -1,11 +1,11 @@
 // The video BIOS, interrupt 10h: the services the console runtime and the program use.
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 #include <algorithm>
 
 namespace pc {
 
-void Machine::set_cursor_registers() {
+void EmulatedPc::set_cursor_registers() {
   // The VGA BIOS stretches an 8-line cursor shape over the 16 lines of the cell: lines from the
   // fourth on count from the bottom, so 6-7 becomes 13-14. A start after the end stays as it is.
   auto start = static_cast<std::uint8_t>(bios_cursor_shape_ >> 8);
@@ -21,7 +21,7 @@ void Machine::set_cursor_registers() {
   vga_.crtc[CRTC_CURSOR_LOW] = loc & 0xFF;
 }
 
-void Machine::video_bios(Regs& r) {
+void EmulatedPc::video_bios(Regs& r) {
   switch (r.ah()) {
     case 0x00: {  // set video mode
       const bool keep_memory = (r.al() & 0x80) != 0;

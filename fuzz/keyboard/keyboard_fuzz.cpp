@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "machine/keyboard.h"
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
+  pc::EmulatedPc machine;
+  pc::PcScope scope(machine);
   for (auto& k : key_state) k = 0;
   install_keyboard();
   std::array<int, 128> last{};

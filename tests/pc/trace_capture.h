@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 class TracedMachine {
  public:
-  explicit TracedMachine(const pc::MachineConfig& config = {})
+  explicit TracedMachine(const pc::PcConfig& config = {})
       : machine_(config), scope_(machine_) {
     stream_ = open_memstream(&buffer_, &size_);
     machine_.set_trace(stream_);
@@ -23,8 +23,8 @@ class TracedMachine {
   TracedMachine(const TracedMachine&) = delete;
   TracedMachine& operator=(const TracedMachine&) = delete;
 
-  pc::Machine& operator*() { return machine_; }
-  pc::Machine* operator->() { return &machine_; }
+  pc::EmulatedPc& operator*() { return machine_; }
+  pc::EmulatedPc* operator->() { return &machine_; }
 
   // The trace lines since the last call, without their frame numbers.
   std::vector<std::string> take() {
@@ -38,8 +38,8 @@ class TracedMachine {
   }
 
  private:
-  pc::Machine machine_;
-  pc::MachineScope scope_;
+  pc::EmulatedPc machine_;
+  pc::PcScope scope_;
   char* buffer_ = nullptr;
   std::size_t size_ = 0, consumed_ = 0;
   std::FILE* stream_ = nullptr;

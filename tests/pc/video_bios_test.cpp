@@ -37,7 +37,7 @@ TEST(VideoBios, ModeSetRestoresPaletteScrollAndCursor) {
 
 TEST(ConsoleRuntime, TextModeSetsMode3OnlyWhenAnotherModeIsActive) {
   for (const std::uint8_t mode : {3, 7, 0x13}) {
-    pc::MachineConfig config;
+    pc::PcConfig config;
     config.start_mode = mode;
     TracedMachine m(config);
     m->text_memory()[0] = 0x0741;
@@ -60,7 +60,7 @@ TEST(ConsoleRuntime, TextModeSetsMode3OnlyWhenAnotherModeIsActive) {
 
 TEST(ConsoleRuntime, ClearScreenUsesTheStartUpAttributeWithoutBlink) {
   for (const std::uint8_t attr : {0x07, 0x1F, 0x9F}) {
-    pc::MachineConfig config;
+    pc::PcConfig config;
     config.start_attr = attr;
     TracedMachine m(config);
     pc::runtime::startup();

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/input_delay.h"
+#include "machine/input_delay.h"
 #include "machine/keyboard.h"
 #include "tests/pc/trace_capture.h"
 #include "viewer/viewer.h"

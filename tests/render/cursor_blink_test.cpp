@@ -2,7 +2,7 @@
 // period of 16 frames hidden, 16 shown.
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 #include "tests/render/screen.h"
 
 using namespace render_test;
@@ -11,7 +11,7 @@ using render::WIDTH;
 
 namespace {
 
-void bios(pc::Machine& m, std::uint16_t ax, std::uint16_t cx, std::uint16_t dx = 0) {
+void bios(pc::EmulatedPc& m, std::uint16_t ax, std::uint16_t cx, std::uint16_t dx = 0) {
   pc::Regs r;
   r.ax = ax;
   r.cx = cx;
@@ -40,7 +40,7 @@ TEST(Cursor, BiosShapesCoverTheirScanLines) {
   };
   for (const Case c : {Case{0x0607, 13, 14}, Case{0x0700, 1, 0}, Case{0x0007, 0, 14}, Case{0x0001, 0, 1}}) {
     SCOPED_TRACE(testing::Message() << "shape " << std::hex << c.shape);
-    pc::Machine m;
+    pc::EmulatedPc m;
     bios(m, 0x0100, c.shape);
     bios(m, 0x0200, 0, 3 << 8 | 5);  // row 3, column 5
     render::Renderer renderer;

@@ -1,4 +1,4 @@
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,21 +12,21 @@ namespace {
 constexpr FarPtr BIOS_KEYBOARD_HANDLER{0xE987, 0xF000};
 constexpr std::uint16_t PROGRAM_CODE_SEGMENT = 0x1000;
 
-Machine* current_machine = nullptr;
+EmulatedPc* running_pc = nullptr;
 
-void bios_keyboard_entry() { machine().bios_keyboard_interrupt(); }
+void bios_keyboard_entry() { current_pc().bios_keyboard_interrupt(); }
 
 }  // namespace
 
-Machine& machine() {
-  if (current_machine == nullptr) throw std::logic_error("no emulated PC is running");
-  return *current_machine;
+EmulatedPc& current_pc() {
+  if (running_pc == nullptr) throw std::logic_error("no emulated PC is running");
+  return *running_pc;
 }
 
-MachineScope::MachineScope(Machine& m) : previous_(current_machine) { current_machine = &m; }
-MachineScope::~MachineScope() { current_machine = previous_; }
+PcScope::PcScope(EmulatedPc& m) : previous_(running_pc) { running_pc = &m; }
+PcScope::~PcScope() { running_pc = previous_; }
 
-Machine::Machine(const MachineConfig& config) : clock_(config.clock) {
+EmulatedPc::EmulatedPc(const PcConfig& config) : clock_(config.clock) {
   // As a DOS prompt leaves it: mode M, a blank screen in the prompt's attribute, the cursor at
   // the top left, the memory after the screen blank in 0x07.
   vga_.reset_mode3();
@@ -37,11 +37,11 @@ Machine::Machine(const MachineConfig& config) : clock_(config.clock) {
   vectors_[9] = BIOS_KEYBOARD_HANDLER;
 }
 
-Machine::~Machine() = default;
+EmulatedPc::~EmulatedPc() = default;
 
 // The machine's handler is code_[0] at its BIOS address; the program's routines follow it at
 // 1000:0110, 1000:0120, ...
-FarPtr Machine::code_address(InterruptHandler handler) {
+FarPtr EmulatedPc::code_address(InterruptHandler handler) {
   if (handler == &bios_keyboard_entry) return BIOS_KEYBOARD_HANDLER;
   auto it = std::find(code_.begin() + 1, code_.end(), handler);
   if (it == code_.end()) it = code_.insert(it, handler);
@@ -49,7 +49,7 @@ FarPtr Machine::code_address(InterruptHandler handler) {
   return {static_cast<std::uint16_t>(0x0100 + 0x10 * index), PROGRAM_CODE_SEGMENT};
 }
 
-InterruptHandler Machine::handler_at(FarPtr address) const {
+InterruptHandler EmulatedPc::handler_at(FarPtr address) const {
   if (address == BIOS_KEYBOARD_HANDLER) return code_[0];
   if (address.segment != PROGRAM_CODE_SEGMENT || address.offset < 0x0100 || address.offset % 0x10 != 0)
     return nullptr;
@@ -57,7 +57,7 @@ InterruptHandler Machine::handler_at(FarPtr address) const {
   return index >= 1 && index < code_.size() ? code_[index] : nullptr;
 }
 
-void Machine::trace_line(const char* fmt, ...) {
+void EmulatedPc::trace_line(const char* fmt, ...) {
   if (trace_ == nullptr) return;
   std::fprintf(trace_, "%lld ", static_cast<long long>(frame_at(now_)));
   va_list args;
@@ -67,10 +67,10 @@ void Machine::trace_line(const char* fmt, ...) {
   std::fputc('\n', trace_);
 }
 
-void Machine::trace_exit(int status) { trace_line("exit %d", status); }
+void EmulatedPc::trace_exit(int status) { trace_line("exit %d", status); }
 
 // Software interrupts reach the video BIOS and DOS; the call is traced with its registers.
-void Machine::int86(std::uint8_t number, Regs& r) {
+void EmulatedPc::int86(std::uint8_t number, Regs& r) {
   trace_line("int %02x ax=%04x bx=%04x cx=%04x dx=%04x", number, r.ax, r.bx, r.cx, r.dx);
   switch (number) {
     case 0x10:

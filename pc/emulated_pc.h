@@ -11,33 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "pc/cpu.h"
 #include "pc/host.h"
 #include "pc/time.h"
 #include "pc/vga_state.h"
 
 namespace pc {
-
-struct FarPtr {
-  std::uint16_t offset = 0;
-  std::uint16_t segment = 0;
-  friend bool operator==(const FarPtr&, const FarPtr&) = default;
-};
-
-// The registers a software interrupt sees and returns.
-struct Regs {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, ds = 0, es = 0;
-  std::uint8_t al() const { return ax & 0xFF; }
-  std::uint8_t ah() const { return ax >> 8; }
-  std::uint8_t bl() const { return bx & 0xFF; }
-  std::uint8_t bh() const { return bx >> 8; }
-  std::uint8_t cl() const { return cx & 0xFF; }
-  std::uint8_t ch() const { return cx >> 8; }
-  std::uint8_t dl() const { return dx & 0xFF; }
-  std::uint8_t dh() const { return dx >> 8; }
-};
-
-// An interrupt handler: a routine the processor enters with interrupts disabled.
-using InterruptHandler = void (*)();
 
 // Thrown out of a wait when the simulator's frame limit is reached.
 struct FrameLimitReached : std::runtime_error {
@@ -48,18 +27,18 @@ struct FrameLimitReached : std::runtime_error {
 
 enum class ClockMode { Virtual, RealTime };
 
-struct MachineConfig {
+struct PcConfig {
   std::uint8_t start_attr = 0x07;  // attribute of the DOS prompt's screen
   std::uint8_t start_mode = 3;     // video mode active when the program starts
   ClockMode clock = ClockMode::Virtual;
 };
 
-class Machine {
+class EmulatedPc {
  public:
-  explicit Machine(const MachineConfig& config = {});
-  ~Machine();
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
+  explicit EmulatedPc(const PcConfig& config = {});
+  ~EmulatedPc();
+  EmulatedPc(const EmulatedPc&) = delete;
+  EmulatedPc& operator=(const EmulatedPc&) = delete;
 
   // --- what the program reaches ---
   std::uint8_t inb(std::uint16_t port);
@@ -151,18 +130,18 @@ class Machine {
 };
 
 // The machine the program runs on. Exactly one exists while a host runs the program.
-Machine& machine();
+EmulatedPc& current_pc();
 
 // Makes a machine current for its lifetime.
-class MachineScope {
+class PcScope {
  public:
-  explicit MachineScope(Machine& m);
-  ~MachineScope();
-  MachineScope(const MachineScope&) = delete;
-  MachineScope& operator=(const MachineScope&) = delete;
+  explicit PcScope(EmulatedPc& m);
+  ~PcScope();
+  PcScope(const PcScope&) = delete;
+  PcScope& operator=(const PcScope&) = delete;
 
  private:
-  Machine* previous_;
+  EmulatedPc* previous_;
 };
 
 }  // namespace pc
