@@ -2,26 +2,9 @@
 
 namespace render {
 
-std::uint32_t dac_colour(const std::array<std::uint8_t, 3>& entry) {
-  auto widen = [](std::uint8_t v) -> std::uint32_t {
-    v &= 0x3F;
-    return static_cast<std::uint32_t>((v << 2) | (v >> 4));
-  };
-  return 0xFF000000u | widen(entry[0]) << 16 | widen(entry[1]) << 8 | widen(entry[2]);
-}
-
 DisplayState display_state(const pc::VgaState& vga, std::uint64_t frame_number) {
   DisplayState s;
-  const std::uint8_t mode = vga.attr[pc::ATTR_MODE_CONTROL];
-  const std::uint8_t select = vga.attr[pc::ATTR_COLOR_SELECT];
-  for (int i = 0; i < 16; ++i) {
-    // Palette registers give DAC index bits 0-5; colour select gives bits 6-7, and bits 4-5
-    // too when mode control bit 7 asks for it.
-    unsigned index = vga.attr[i] & 0x3F;
-    if (mode & 0x80) index = (index & 0x0F) | (select & 0x03) << 4;
-    index |= (select & 0x0C) << 4;
-    s.colours[i] = dac_colour(vga.dac[index]);
-  }
+  s.colours = attribute_colours(vga);
 
   s.start = static_cast<std::uint16_t>((vga.crtc[pc::CRTC_START_HIGH] << 8 | vga.crtc[pc::CRTC_START_LOW]) %
                                        pc::TEXT_CELLS);
@@ -31,7 +14,7 @@ DisplayState display_state(const pc::VgaState& vga, std::uint64_t frame_number) 
   s.row_scan = vga.preset_row_scan();
   s.line_graphics = vga.line_graphics();
   s.blink_enabled = vga.blink_enabled();
-  s.blink_visible = (frame_number / BLINK_HALF_PERIOD) % 2 == 1;
+  s.blink_visible = render::blink_visible(frame_number);
 
   const int first = vga.cursor_start() & 0x1F;
   const int last = vga.cursor_end();

@@ -5,11 +5,9 @@
 #include <cstdint>
 
 #include "pc/vga_state.h"
+#include "render/vga_colours.h"
 
 namespace render {
-
-// A 6-bit DAC entry as a 0xFFRRGGBB pixel: each level v shows as (v << 2) | (v >> 4).
-std::uint32_t dac_colour(const std::array<std::uint8_t, 3>& entry);
 
 struct DisplayState {
   std::array<std::uint32_t, 16> colours{};  // attribute colour 0-15 -> pixel, via palette and DAC
@@ -35,9 +33,6 @@ struct DisplayState {
   }
   friend bool operator==(const DisplayState&, const DisplayState&) = default;
 };
-
-// Frames a blinking character or the cursor stays hidden, then shown.
-inline constexpr std::uint64_t BLINK_HALF_PERIOD = 16;
 
 DisplayState display_state(const pc::VgaState& vga, std::uint64_t frame_number);
 

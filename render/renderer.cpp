@@ -55,8 +55,9 @@ struct Renderer::Impl {
     const unsigned code = word & 0xFF;
     const unsigned attr = word >> 8;
     CellLook c;
-    c.bg = s.colours[s.blink_enabled ? (attr >> 4) & 7 : attr >> 4];
-    c.fg = (s.blink_enabled && (attr & 0x80) && !s.blink_visible) ? c.bg : s.colours[attr & 0x0F];
+    const CellColours colours = cell_colours(static_cast<std::uint8_t>(attr), s.blink_enabled, s.blink_visible);
+    c.bg = s.colours[colours.bg];
+    c.fg = s.colours[colours.fg];
     c.masks = glyphs[code].data();
     if (s.cursor_shown && (s.start + k) % static_cast<int>(pc::TEXT_CELLS) == s.cursor_cell) {
       cursor_masks = glyphs[code];

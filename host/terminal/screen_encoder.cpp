@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/terminal/vga_colours.h"
-#include "render/cp437.h"
+#include "host/terminal/palette256.h"
+#include "render/vga_colours.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace host::terminal {
 
@@ -21,19 +23,6 @@ void put_number(std::uint32_t v, std::string& out) {
   out.append(buf, r.ptr);
 }
 
-void put_utf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 void move_to(int row, int column, std::string& out) {
   out += "\x1b[";
   put_number(static_cast<std::uint32_t>(row + 1), out);
@@ -41,9 +30,6 @@ void move_to(int row, int column, std::string& out) {
   put_number(static_cast<std::uint32_t>(column + 1), out);
   out.push_back('H');
 }
-
-// Characters with the blink bit show their foreground for the second 16 frames of every 32.
-bool blink_shown(std::uint64_t frame) { return (frame / 16) % 2 == 1; }
 
 }  // namespace
 
@@ -105,7 +91,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
     return out.size() != before;
   }
 
-  const bool phase = blink_shown(frame.number);
+  const bool phase = render::blink_visible(frame.number);
   const bool blinking = vga.blink_enabled();
   const bool same_inputs =
       std::memcmp(last_text_.data(), vga.text.data(), sizeof last_text_) == 0 && last_dac_ == vga.dac &&
@@ -116,7 +102,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   last_attr_ = vga.attr;
   last_blink_phase_ = phase;
 
-  std::array<std::uint32_t, 16> colours = attribute_colours(vga);
+  std::array<std::uint32_t, 16> colours = render::attribute_colours(vga);
   if (mode_ == ColourMode::Palette256) {
     for (std::size_t i = 0; i < colours.size(); ++i) {
       if (!matched_valid_ || matched_rgb_[i] != colours[i]) {
@@ -145,10 +131,9 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
       const std::uint8_t attr = static_cast<std::uint8_t>(word >> 8);
       Cell c;
       c.code = static_cast<std::uint8_t>(word & 0xFF);
-      const int bg = blinking ? (attr >> 4) & 0x07 : attr >> 4;
-      const int fg = (blinking && (attr & 0x80) != 0 && !phase) ? bg : attr & 0x0F;
-      c.fg = colours[static_cast<std::size_t>(fg)];
-      c.bg = colours[static_cast<std::size_t>(bg)];
+      const render::CellColours shown = render::cell_colours(attr, blinking, phase);
+      c.fg = colours[shown.fg];
+      c.bg = colours[shown.bg];
       if (!full && shown_[i] == c) continue;
       shown_[i] = c;
       if (cursor_row != row || cursor_col != col) move_to(top + row, left + col, out);
@@ -157,7 +142,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
         pen = c;
         pen_known = true;
       }
-      put_utf8(cp437::to_unicode[c.code], out);
+      utf8::append(out, cp437::to_unicode[c.code]);
       cursor_row = row;
       cursor_col = col + 1;
     }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/terminal/vga_colours.h"
+#include "host/terminal/palette256.h"
 #include "tests/terminal/vterm_screen.h"
 
 namespace {

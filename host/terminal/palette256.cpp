@@ -1,4 +1,6 @@
-#include "host/terminal/vga_colours.h"
+#include "host/terminal/palette256.h"
+
+#include <array>
 
 #include <limits>
 
@@ -17,26 +19,6 @@ int distance(std::uint32_t a, std::uint32_t b) {
   return 3 * sq(dr) + 4 * sq(dg) + 2 * sq(db);
 }
 }  // namespace
-
-std::array<std::uint32_t, 16> attribute_colours(const pc::VgaState& vga) {
-  std::array<std::uint32_t, 16> out{};
-  const std::uint8_t mode = vga.attr[pc::ATTR_MODE_CONTROL];
-  const std::uint8_t select = vga.attr[pc::ATTR_COLOR_SELECT];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint8_t palette = vga.attr[i] & 0x3F;
-    // Bits 7-6 of the DAC index come from colour select bits 3-2; bits 5-4 from colour select
-    // bits 1-0 when mode control bit 7 asks for it, else from the palette register.
-    int index = (select & 0x0C) << 4;
-    index |= (mode & 0x80) != 0 ? ((select & 0x03) << 4) | (palette & 0x0F) : palette;
-    const auto& c = vga.dac[index];
-    auto level = [](std::uint8_t v) -> std::uint32_t {
-      v &= 0x3F;
-      return static_cast<std::uint32_t>(v << 2 | v >> 4);
-    };
-    out[i] = level(c[0]) << 16 | level(c[1]) << 8 | level(c[2]);
-  }
-  return out;
-}
 
 std::uint32_t colour_of_256(std::uint8_t index) {
   if (index >= 232) {
