@@ -46,9 +46,11 @@ inline std::string check_decoder(std::span<const std::uint8_t> data) {
   if (decoder.any_held()) return "a key still held after its deadlines";
   if (decoder.deadline()) return "deadlines that never end";
 
-  // The keys: plain and E0-prefixed make codes.
-  constexpr std::array<std::uint8_t, 11> plain = {0x01, 0x0F, 0x1C, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51};
-  constexpr std::array<std::uint8_t, 9> extended = {0x1C, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51};
+  // Only the keys the decoder knows, as the key table codes them.
+  auto known = [](std::uint8_t make, bool e0) {
+    const auto& keys = host::terminal::InputDecoder::keys;
+    return std::any_of(keys.begin(), keys.end(), [&](const host::Key* k) { return k->make == make && k->e0 == e0; });
+  };
   std::array<bool, 256> held{};  // index: make code, +128 for the E0 ones
   for (std::size_t k = 0; k < out.size(); ++k) {
     bool e0 = false;
@@ -57,9 +59,7 @@ inline std::string check_decoder(std::span<const std::uint8_t> data) {
       if (++k == out.size()) return "a prefix without a code";
     }
     const std::uint8_t make = out[k] & 0x7F;
-    const bool known = e0 ? std::find(extended.begin(), extended.end(), make) != extended.end()
-                          : std::find(plain.begin(), plain.end(), make) != plain.end();
-    if (!known) return "unknown code " + std::to_string(out[k]);
+    if (!known(make, e0)) return "unknown code " + std::to_string(out[k]);
     bool& h = held[make + (e0 ? 128 : 0)];
     if ((out[k] & 0x80) != 0) {
       if (!h) return "a break for a key not held: " + std::to_string(out[k]);

@@ -4,13 +4,20 @@
 #include <charconv>
 #include <utility>
 
+#include "host/common/key_table.h"
+
 namespace sim {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::uint8_t>, 11> key_names = {{
-    {"esc", 0x01}, {"tab", 0x0F}, {"enter", 0x1C}, {"home", 0x47}, {"up", 0x48}, {"pgup", 0x49},
-    {"left", 0x4B}, {"right", 0x4D}, {"end", 0x4F}, {"down", 0x50}, {"pgdn", 0x51},
+// The script's names for the keys the program reads; their codes come from the key table.
+constexpr std::array<std::pair<std::string_view, const host::Key*>, 11> key_names = {{
+    {"esc", &host::key("Escape")},     {"tab", &host::key("Tab")},
+    {"enter", &host::key("Enter")},    {"home", &host::key("Home")},
+    {"up", &host::key("ArrowUp")},     {"pgup", &host::key("PageUp")},
+    {"left", &host::key("ArrowLeft")}, {"right", &host::key("ArrowRight")},
+    {"end", &host::key("End")},        {"down", &host::key("ArrowDown")},
+    {"pgdn", &host::key("PageDown")},
 }};
 
 std::vector<std::string_view> split_words(std::string_view line) {
@@ -37,8 +44,8 @@ bool parse_hex_byte(std::string_view word, std::uint8_t& out) {
 }  // namespace
 
 std::optional<std::uint8_t> key_make_code(std::string_view name) {
-  for (const auto& [n, code] : key_names)
-    if (n == name) return code;
+  for (const auto& [n, key] : key_names)
+    if (n == name) return key->make;  // the make code alone, without a prefix
   return std::nullopt;
 }
 

@@ -4,14 +4,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "host/common/key_table.h"
+
 namespace host::terminal {
 
 namespace {
-
-struct Set1Key {
-  std::uint8_t make;
-  bool extended;  // sent with the E0 prefix, as the cursor block of an enhanced keyboard does
-};
 
 // The keys the decoder knows; the index is the key's slot in the held table.
 enum KeySlot : std::size_t {
@@ -20,18 +17,10 @@ enum KeySlot : std::size_t {
 };
 static_assert(SLOT_COUNT == InputDecoder::key_count);
 
-constexpr std::array<Set1Key, SLOT_COUNT> set1 = {{
-    {0x01, false}, {0x0F, false}, {0x1C, false}, {0x1C, true},
-    {0x47, true},  {0x48, true},  {0x49, true},  {0x4B, true},
-    {0x4D, true},  {0x4F, true},  {0x50, true},  {0x51, true},
-    {0x47, false}, {0x48, false}, {0x49, false}, {0x4B, false},
-    {0x4D, false}, {0x4F, false}, {0x50, false}, {0x51, false},
-}};
-
 void emit(std::size_t slot, bool release, std::vector<std::uint8_t>& out) {
-  const Set1Key k = set1[slot];
-  if (k.extended) out.push_back(0xE0);
-  out.push_back(static_cast<std::uint8_t>(release ? k.make | 0x80 : k.make));
+  const auto bytes = set1_bytes(*InputDecoder::keys[slot], !release);
+  const auto v = bytes.view();
+  out.insert(out.end(), v.begin(), v.end());
 }
 
 // Key codes of the kitty keyboard protocol (Unicode code points and its private-use range).

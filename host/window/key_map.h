@@ -1,19 +1,13 @@
-// SDL scancodes to the bytes a PC keyboard sends in scan code set 1.
+// SDL scancodes to the bytes a PC keyboard sends in scan code set 1, through the hosts' one key
+// table (SDL scancodes are USB HID usages).
 #pragma once
 #include <SDL_scancode.h>
 
-#include <array>
-#include <cstdint>
-#include <span>
+#include "host/common/key_table.h"
 
 namespace host::window {
 
-// Up to six bytes (Pause sends E1 1D 45 E1 9D C5 on press).
-struct ScanBytes {
-  std::array<std::uint8_t, 6> bytes{};
-  std::uint8_t size = 0;
-  std::span<const std::uint8_t> view() const { return {bytes.data(), size}; }
-};
+using host::ScanBytes;
 
 // Make bytes for a press (also each repeat), break bytes for a release. Keys a PC keyboard does not
 // have give no bytes; Pause gives its whole sequence on press and nothing on release.

@@ -58,6 +58,8 @@ TEST(KeyMap, MakeAndBreakBytes) {
       {SDL_SCANCODE_KP_8, {0x48}, {0xC8}},
       {SDL_SCANCODE_KP_2, {0x50}, {0xD0}},
       {SDL_SCANCODE_KP_7, {0x47}, {0xC7}},
+      {SDL_SCANCODE_KP_4, {0x4B}, {0xCB}},
+      {SDL_SCANCODE_KP_6, {0x4D}, {0xCD}},
       {SDL_SCANCODE_KP_3, {0x51}, {0xD1}},
       {SDL_SCANCODE_KP_PERIOD, {0x53}, {0xD3}},
       {SDL_SCANCODE_KP_MULTIPLY, {0x37}, {0xB7}},
