@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "content/picture_list.h"
+#include "content/picture_table.h"
 #include "content/pictures.h"
 
 namespace content {
@@ -11,25 +13,18 @@ namespace content {
 struct NamedPicture {
   std::string_view name;
   std::span<const TextCell> cells;  // stored rows x 80
+  const PictureInfo* info;
 };
 
 inline std::array<NamedPicture, 13> named_pictures() {
-  const PictureBlocks& p = picture_blocks;
-  return {{
-      {"menu", p.menu},
-      {"editorial", p.editorial},
-      {"tutorial", p.tutorial},
-      {"results", p.results},
-      {"hall_of_fame", p.hall_of_fame},
-      {"block_art_1", p.block_art_1},
-      {"block_art_2", p.block_art_2},
-      {"block_art_3", p.block_art_3},
-      {"plain_art_1", p.plain_art_1},
-      {"plain_art_2", p.plain_art_2},
-      {"plain_art_3", p.plain_art_3},
-      {"plain_art_4", p.plain_art_4},
-      {"plain_art_5", p.plain_art_5},
-  }};
+  std::array<NamedPicture, 13> out{};
+  std::size_t i = 0;
+#define VELQ_PICTURE_SPAN(name, stored, entry, shown, label) \
+  out[i] = {#name, picture_blocks.name, &PICTURES[i]};       \
+  ++i;
+  VELQ_PICTURES(VELQ_PICTURE_SPAN)
+#undef VELQ_PICTURE_SPAN
+  return out;
 }
 
 }  // namespace content

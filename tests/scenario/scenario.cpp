@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "content/look/picture_spans.h"
+#include "content/picture_table.h"
 #include "content/pictures.h"
 
 namespace scenario {
@@ -98,18 +100,13 @@ Opened open_entry(Script& s, int entry) {
 }
 
 const std::uint16_t* entry_picture(int entry) {
-  const std::array<const std::uint16_t*, 12> pictures = {
-      picture_blocks.editorial,   picture_blocks.results,     picture_blocks.tutorial,
-      picture_blocks.hall_of_fame, picture_blocks.plain_art_1, picture_blocks.plain_art_2,
-      picture_blocks.plain_art_3, picture_blocks.plain_art_4, picture_blocks.plain_art_5,
-      picture_blocks.block_art_1, picture_blocks.block_art_2, picture_blocks.block_art_3};
-  return pictures.at(entry);
+  const std::string_view name = content::entry_picture_info(entry).name;
+  for (const auto& p : content::named_pictures())
+    if (p.name == name) return p.cells.data();
+  return nullptr;
 }
 
-int entry_rows(int entry) {
-  constexpr std::array<int, 12> rows = {47, 36, 130, 45, 23, 23, 21, 24, 22, 23, 24, 23};
-  return rows.at(entry);
-}
+int entry_rows(int entry) { return content::entry_picture_info(entry).shown_rows; }
 
 bool looks_like(const Screen& a, const Screen& b) {
   if (a.size() != b.size()) return false;
