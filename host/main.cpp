@@ -5,21 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "host/common/display.h"
+#include "host/common/realtime_run.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window_loader.h"
-
-namespace {
-
-// A display is worth trying only where the environment names one.
-bool display_named() {
-  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* v = std::getenv(var);
-    if (v != nullptr && *v != '\0') return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 int main() {
   const char* forced = std::getenv("VELQUORINTH_HOST");
@@ -39,11 +28,11 @@ int main() {
       std::fputs("velquorinth: VELQUORINTH_HOST=window, but no display can be opened\n", stderr);
       return 1;
     }
-    return window.run();
+    return window.run(&host::run_realtime);
   }
-  if (choice.empty() && display_named()) {
+  if (choice.empty() && host::display_named()) {  // a display is worth trying only where one is named
     const host::WindowModule window;
-    if (window.display_available()) return window.run();
+    if (window.display_available()) return window.run(&host::run_realtime);
   }
   if (host::terminal::terminal_available()) return host::terminal::run();
   if (choice == "terminal") {

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "pc/host.h"
+
 namespace host {
 
 class WindowModule {
@@ -16,12 +18,13 @@ class WindowModule {
   bool loaded() const { return run_ != nullptr; }
   const std::string& error() const { return error_; }
   bool display_available() const { return loaded() && display_available_() != 0; }
-  int run() const { return run_(); }
+  // Runs the program in a window; `run_program` runs it on a live PC shown by the window.
+  int run(int (*run_program)(pc::Host&)) const { return run_(run_program); }
 
  private:
   void* handle_ = nullptr;
   int (*display_available_)() = nullptr;
-  int (*run_)() = nullptr;
+  int (*run_)(int (*)(pc::Host&)) = nullptr;
   std::string error_;
 };
 

@@ -7,6 +7,7 @@ void EscShutdown::start(std::uint64_t frame) {
   active_ = true;
   esc_down_ = false;
   next_at_ = frame;
+  started_at_ = frame;
 }
 
 std::optional<std::uint8_t> EscShutdown::due(std::uint64_t frame) {

@@ -20,11 +20,18 @@ class EscShutdown {
   // Esc presses handed out so far.
   int presses() const { return presses_; }
 
+  // The program always ends once the motion under way ends (End on the tallest picture is 210
+  // frames), so a program still running this long after the sequence began is stopped by
+  // force: 20 seconds, with room to spare. The same rule for every host.
+  static constexpr std::uint64_t GIVE_UP_FRAMES = 1402;
+  bool overdue(std::uint64_t frame) const { return active_ && frame >= started_at_ + GIVE_UP_FRAMES; }
+
  private:
   std::uint64_t hold_frames_;
   bool active_ = false;
   bool esc_down_ = false;
   std::uint64_t next_at_ = 0;
+  std::uint64_t started_at_ = 0;
   int presses_ = 0;
 };
 

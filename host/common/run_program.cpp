@@ -5,8 +5,8 @@
 
 namespace host {
 
-int run_program(pc::Machine& machine) {
-  pc::MachineScope scope(machine);
+int run_program(pc::EmulatedPc& machine) {
+  pc::PcScope scope(machine);
   machine.begin();
   pc::runtime::startup();
   const std::int16_t result = app::main();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace host::terminal {
@@ -82,6 +84,12 @@ void TerminalPcHost::wait(std::chrono::steady_clock::time_point deadline, std::v
   const std::size_t before = bytes.size();
   bool polled = false;
   for (;;) {
+    if (shutdown_.overdue(frame_)) {
+      tty_.restore();
+      std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
     if (shutdown_.active()) {
       decoded_.clear();
       decoder_.release_all(decoded_);

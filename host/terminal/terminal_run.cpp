@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <exception>
 
-#include "host/common/run_program.h"
+#include "host/common/realtime_run.h"
 #include "host/terminal/signal_pipe.h"
 #include "host/terminal/stdout_capture.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_pc_host.h"
 #include "host/terminal/tty.h"
-#include "pc/machine.h"
 
 namespace host::terminal {
 
@@ -21,11 +20,7 @@ int run() {
     SignalPipe signals;
     Tty tty;
     TerminalPcHost host(tty, signals, colour_mode_from(std::getenv("COLORTERM")));
-    pc::MachineConfig config;
-    config.clock = pc::ClockMode::RealTime;
-    pc::Machine machine(config);
-    machine.set_host(&host);
-    return host::run_program(machine);
+    return host::run_realtime(host);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velquorinth: %s\n", e.what());
     return 1;

@@ -12,9 +12,6 @@ namespace host::window {
 
 namespace {
 
-// Esc presses after which a program that still runs is stopped by force (it ends at the second).
-constexpr int GIVE_UP_PRESSES = 40;
-
 bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
   const SDL_Scancode s = key.keysym.scancode;
   if (s == SDL_SCANCODE_F11) return true;
@@ -55,7 +52,7 @@ void HostLoop::wait(std::chrono::steady_clock::time_point deadline, std::vector<
       begin_shutdown(bytes);
     }
     if (shutdown_.active()) {
-      if (shutdown_.presses() >= GIVE_UP_PRESSES) {
+      if (shutdown_.overdue(frame_)) {
         std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
         std::fflush(stdout);
         std::_Exit(1);

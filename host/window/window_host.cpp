@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/common/run_program.h"
+#include "host/common/display.h"
 #include "host/window/host_loop.h"
 #include "host/window/presenter.h"
 #include "host/window/stop_signals.h"
 #include "host/window/trace_log.h"
-#include "pc/machine.h"
 
 namespace host::window {
 
@@ -32,16 +31,9 @@ bool init_video() {
 
 }  // namespace
 
-bool display_available() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const bool some = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0') ||
-                    (driver != nullptr && *driver != '\0');
-  return some && init_video();
-}
+bool display_available() { return host::display_named() && init_video(); }
 
-int run() {
+int run(RunProgram run_program) {
   if (!init_video()) {
     std::fprintf(stderr, "velquorinth: cannot open the display: %s\n", SDL_GetError());
     return 1;
@@ -61,12 +53,8 @@ int run() {
     return 1;
   }
   HostLoop loop(*presenter, trace);
-  pc::MachineConfig config;
-  config.clock = pc::ClockMode::RealTime;
-  pc::Machine machine(config);
-  machine.set_host(&loop);
   const StopSignals signals;
-  const int status = host::run_program(machine);
+  const int status = run_program(loop);
   std::fflush(stdout);  // the farewell is out before the window goes
   return status;
 }

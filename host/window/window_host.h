@@ -1,11 +1,15 @@
 // The window host: the program in an SDL2 window.
 #pragma once
+#include "pc/host.h"
 
 namespace host::window {
 
-// True when a display can be opened (SDL's own choice of video driver).
+// Runs the program on a live emulated PC shown by `host`; returns its exit status.
+using RunProgram = int (*)(pc::Host& host);
+
+// True when a display is named and SDL's video driver can open it.
 bool display_available();
-// Runs the program in a window; returns its exit status.
-int run();
+// Opens the window and has `run_program` run the program in it; returns its exit status.
+int run(RunProgram run_program);
 
 }  // namespace host::window
