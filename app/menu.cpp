@@ -1,6 +1,6 @@
 #include "app/menu.h"
 
-#include "app/input_delay.h"
+#include "machine/input_delay.h"
 #include "app/menu_entries.h"
 #include "app/pulse.h"
 #include "content/pictures.h"

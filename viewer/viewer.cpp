@@ -1,6 +1,6 @@
 #include "viewer/viewer.h"
 
-#include "app/input_delay.h"
+#include "machine/input_delay.h"
 #include "machine/bios.h"
 #include "machine/display.h"
 #include "machine/keyboard.h"

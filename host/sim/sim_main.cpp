@@ -12,7 +12,7 @@
 #include "host/common/run_program.h"
 #include "host/sim/key_script.h"
 #include "host/sim/sim_options.h"
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 #include "render/render.h"
 
 namespace {
@@ -119,11 +119,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  pc::MachineConfig config;
+  pc::PcConfig config;
   config.start_attr = options->start_attr;
   config.start_mode = options->start_mode;
   config.clock = pc::ClockMode::Virtual;
-  pc::Machine machine(config);
+  pc::EmulatedPc machine(config);
   SimHost host(options->dumps, options->pngs);
   machine.set_host(&host);
   machine.set_trace(trace.get());

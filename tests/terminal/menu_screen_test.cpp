@@ -12,8 +12,8 @@
 #include "content/pictures.h"
 #include "host/common/run_program.h"
 #include "host/terminal/screen_encoder.h"
-#include "pc/machine.h"
-#include "render/cp437.h"
+#include "pc/emulated_pc.h"
+#include "text/cp437.h"
 #include "tests/terminal/vterm_screen.h"
 
 namespace {
@@ -65,7 +65,7 @@ class EmulatorHost final : public pc::Host {
 };
 
 struct ProgramRun {
-  std::unique_ptr<pc::Machine> machine = std::make_unique<pc::Machine>();
+  std::unique_ptr<pc::EmulatedPc> machine = std::make_unique<pc::EmulatedPc>();
   EmulatorHost host;
   // Runs the program until `frames` frames were shown.
   void until(std::uint64_t frames) {

@@ -40,4 +40,17 @@ TEST(EscShutdown, LateCallsHandOutOneByteEachAndStartingAgainChangesNothing) {
   EXPECT_EQ(d.due(33), std::optional<std::uint8_t>(0x01));
 }
 
+// Ending during End on the tutorial needs 34 presses of three frames a level; the give-up is a
+// time bound far beyond that, counted from the start of the sequence.
+TEST(EscShutdown, GivesUpOnlyLongAfterTheLongestMotion) {
+  EscShutdown d(3);
+  EXPECT_FALSE(d.overdue(1'000'000));  // not while inactive
+  d.start(500);
+  EXPECT_FALSE(d.overdue(500 + 34 * 6));
+  EXPECT_FALSE(d.overdue(500 + EscShutdown::GIVE_UP_FRAMES - 1));
+  EXPECT_TRUE(d.overdue(500 + EscShutdown::GIVE_UP_FRAMES));
+  d.start(900);  // a second request does not move the bound
+  EXPECT_TRUE(d.overdue(500 + EscShutdown::GIVE_UP_FRAMES));
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+// The program's shared key-repeat counter: the menu sets it after every action, the viewer's
+// scroll loop after a move.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,0 @@
-#include "app/input_delay.h"
-
-std::uint8_t input_delay = 0;

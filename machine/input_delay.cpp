@@ -1,0 +1,3 @@
+#include "machine/input_delay.h"
+
+std::uint8_t input_delay = 0;
