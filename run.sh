@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts velquorinth.
+# Installs what building and running need, builds velquorinth (and its simulator and picture
+# viewer tool), and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j"$(nproc)" --target velquorinth velquorinth-sim
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQ_TESTS=OFF -DVELQ_BENCH=OFF >/dev/null
+cmake --build build/release -j"$(nproc)" --target velquorinth velquorinth-sim velquorinth-look
 exec build/release/host/velquorinth

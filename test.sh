@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, after a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh --test
 jobs=$(nproc)
 
 echo "== fuzzers (${FUZZ_SECONDS:=20} s each)"
@@ -30,7 +30,7 @@ for variant in release asan; do
   dir=build/$variant
   extra=()
   [[ $variant == asan ]] && extra=(-DVELQ_SANITIZE=ON -DVELQ_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQ_TESTS=ON -DVELQ_BENCH=ON "${extra[@]}" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== tests ($variant)"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,11 +1,11 @@
 #include "app/menu.h"
 
-#include "machine/input_delay.h"
 #include "app/menu_entries.h"
 #include "app/pulse.h"
 #include "content/pictures.h"
 #include "machine/bios.h"
 #include "machine/display.h"
+#include "machine/input_delay.h"
 #include "machine/keyboard.h"
 #include "viewer/viewer.h"
 

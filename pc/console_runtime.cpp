@@ -25,8 +25,6 @@ void startup() {
   current_attribute = startup_attribute;
 }
 
-std::uint8_t text_attribute() { return current_attribute; }
-
 int text_mode(int mode) {
   Regs r;
   r.ax = 0x0F00;  // get current video mode

@@ -15,6 +15,4 @@ void clear_screen();
 // number of characters written, or -1 when standard output fails; flushes before it returns.
 int print(const char* format);
 
-std::uint8_t text_attribute();
-
 }  // namespace pc::runtime

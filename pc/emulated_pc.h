@@ -73,7 +73,6 @@ class EmulatedPc {
   std::uint8_t video_mode() const { return bios_mode_; }
   std::span<const std::uint16_t> bios_keyboard_buffer() const;
   std::uint8_t port_b() const { return port_b_; }
-  bool attr_flip_flop_data() const { return attr_data_state_; }
 
   // The routine behind the machine's own keyboard handler (vector 9 at start).
   void bios_keyboard_interrupt();

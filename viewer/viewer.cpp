@@ -1,8 +1,8 @@
 #include "viewer/viewer.h"
 
-#include "machine/input_delay.h"
 #include "machine/bios.h"
 #include "machine/display.h"
+#include "machine/input_delay.h"
 #include "machine/keyboard.h"
 
 namespace {

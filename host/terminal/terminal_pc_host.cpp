@@ -39,7 +39,6 @@ void TerminalPcHost::draw() {
     end_from_outside();
     return;
   }
-  bytes_written_ += out_.size();
 }
 
 void TerminalPcHost::end_from_outside() {

@@ -21,9 +21,6 @@ class TerminalPcHost final : public pc::Host {
   void present(const pc::Frame& frame) override;
   void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
 
-  // Bytes written to the terminal so far.
-  std::uint64_t bytes_written() const { return bytes_written_; }
-
  private:
   void handle_signals();
   void read_terminal(std::vector<std::uint8_t>& bytes);
@@ -42,7 +39,6 @@ class TerminalPcHost final : public pc::Host {
   bool redraw_ = false;
   std::string out_;
   std::vector<std::uint8_t> decoded_;
-  std::uint64_t bytes_written_ = 0;
 };
 
 }  // namespace host::terminal

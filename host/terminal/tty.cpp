@@ -79,7 +79,6 @@ void on_crash(int sig) {
 // Stopped from outside (kill -TSTP): give the terminal back while stopped.
 void on_stop(int) {
   const int saved_errno = errno;
-  const bool was_active = g_restore.active != 0;
   restore_now();
   std::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);  // stops here until SIGCONT
@@ -88,7 +87,7 @@ void on_stop(int) {
   sa.sa_flags = SA_NODEFER;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGTSTP, &sa, nullptr);
-  (void)was_active;  // the host sets the terminal up again on SIGCONT
+  // The host sets the terminal up again on SIGCONT.
   errno = saved_errno;
 }
 

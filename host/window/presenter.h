@@ -27,7 +27,6 @@ class Presenter {
   void invalidate() { whole_ = true; }
   bool needs_redraw() const { return whole_; }
   void toggle_fullscreen();
-  Uint32 window_id() const { return SDL_GetWindowID(window_); }
 
  private:
   Presenter() = default;

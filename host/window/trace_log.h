@@ -17,7 +17,6 @@ class TraceLog {
   TraceLog() = default;
   // Opens `path` for writing; on failure returns false and says why in `error`.
   bool open(const std::string& path, std::string& error);
-  bool enabled() const { return file_ != nullptr; }
   void keys(std::span<const std::uint8_t> bytes);
   void frame(std::uint64_t number);
 
