@@ -1,10 +1,18 @@
 // The frame clock and the waits: time moves only while the program waits, by jumps in the
 // virtual clock or by sleeping in the host in the real-time one.
-#include "pc/emulated_pc.h"
-
 #include <algorithm>
 
+#include "pc/emulated_pc.h"
+
 namespace pc {
+
+namespace {
+
+// Real-time gaps shorter than this (a retrace lasts 64 us) are crossed without a sleep: no host
+// sleeps that precisely, and a wake-up for it would cost more than it tells.
+constexpr auto SHORTEST_SLEEP = std::chrono::microseconds(500);
+
+}  // namespace
 
 void EmulatedPc::begin() {
   start_ = std::chrono::steady_clock::now();
@@ -12,11 +20,18 @@ void EmulatedPc::begin() {
     host_->present(Frame{0, &vga_});
   }
   last_presented_ = 0;
+  if (clock_ == ClockMode::RealTime) presented_ = std::make_unique<VgaState>(vga_);
 }
 
 // Every retrace end that time passes completes a frame; a retrace start past the frame limit
 // ends the run.
 void EmulatedPc::cross_edges_up_to(Ticks t) {
+  if (presented_ && t > retrace_end(last_presented_ + 2) && vga_ == *presented_ && !shows_blinking()) {
+    // A long quiet stretch: every frame in it looks like the last one shown, so only the last
+    // of them is handed to the host.
+    const std::int64_t last = frame_at(t) - (t < retrace_end(frame_at(t)) ? 1 : 0);
+    last_presented_ = last - 1;
+  }
   for (;;) {
     const std::int64_t next = last_presented_ + 1;
     const auto limit = static_cast<std::int64_t>(frame_limit_);
@@ -31,6 +46,7 @@ void EmulatedPc::cross_edges_up_to(Ticks t) {
     if (retrace_end(next) > t) return;
     last_presented_ = next;
     if (host_ != nullptr) host_->present(Frame{static_cast<std::uint64_t>(next), &vga_});
+    if (presented_) *presented_ = vga_;
   }
 }
 
@@ -54,19 +70,25 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
     return;
   }
   // Real time: the host sleeps until the wall clock reaches t or input arrives.
+  using clock = std::chrono::steady_clock;
+  const auto deadline = t == NEVER ? clock::time_point::max() : start_ + ticks_to_ns(t);
+  if (t != NEVER && deadline - clock::now() < SHORTEST_SLEEP) {
+    cross_edges_up_to(t);
+    now_ = t;
+    return;
+  }
   for (;;) {
     arrived_.clear();
-    const auto deadline = start_ + ticks_to_ns(t);
     if (host_ != nullptr) host_->wait(deadline, arrived_);
     if (arrived_.empty()) {
       // A host that woke early for its own reasons has not reached the deadline yet.
-      if (host_ != nullptr && std::chrono::steady_clock::now() < deadline) continue;
+      if (host_ != nullptr && clock::now() < deadline) continue;
       cross_edges_up_to(t);
       now_ = t;
       return;
     }
     // Bytes arrive at the moment they came, which lies between now and t.
-    const Ticks came = ns_to_ticks(std::chrono::steady_clock::now() - start_);
+    const Ticks came = ns_to_ticks(clock::now() - start_);
     const Ticks at = std::clamp(came, now_, t);
     cross_edges_up_to(at);
     now_ = at;
@@ -93,7 +115,33 @@ std::uint8_t EmulatedPc::poll_while(std::uint16_t port, std::uint8_t mask, std::
 }
 
 void EmulatedPc::halt() {
-  advance_to(next_edge(now_), true);
+  const Ticks edge = next_edge(now_);
+  advance_to(clock_ == ClockMode::RealTime && host_ != nullptr ? quiet_until(edge) : edge, true);
+}
+
+// HLT wakes at the next interrupt; the retrace edges matter only while they can change what is
+// shown. While the program waits for a key and the screen is as the host last showed it, the
+// host sleeps until input, or until the next blink phase when something on screen blinks.
+Ticks EmulatedPc::quiet_until(Ticks edge) const {
+  if (!presented_ || !(vga_ == *presented_)) return edge;
+  if (!shows_blinking()) return NEVER;
+  const std::int64_t f = last_presented_ + 1;
+  const std::int64_t flip = (f / 16 + 1) * 16;  // the first frame of the next blink half
+  return std::max(edge, retrace_end(flip));
+}
+
+// The cursor, or a character with the blink bit while blinking is on, is on screen.
+bool EmulatedPc::shows_blinking() const {
+  const std::uint8_t start = vga_.cursor_start();
+  const bool cursor = (start & 0x20) == 0 && (start & 0x1F) <= vga_.cursor_end() && (start & 0x1F) < 16;
+  if (cursor) return true;
+  if (!vga_.blink_enabled()) return false;
+  const std::size_t first = (vga_.crtc[CRTC_START_HIGH] << 8 | vga_.crtc[CRTC_START_LOW]) % TEXT_CELLS;
+  // The screen, the row below it that a row scan shows, and the cell a panned row shows.
+  for (std::size_t i = 0; i < SCREEN_CELLS + SCREEN_COLUMNS + 1; ++i) {
+    if ((vga_.text[(first + i) % TEXT_CELLS] & 0x8000) != 0) return true;
+  }
+  return false;
 }
 
 }  // namespace pc

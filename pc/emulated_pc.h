@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -80,6 +81,10 @@ class EmulatedPc {
  private:
   void advance_to(Ticks t, bool wake_on_interrupt);
   void cross_edges_up_to(Ticks t);
+  // Real-time clock: the first moment after `edge` at which the display can change by itself,
+  // given that the program changes nothing (NEVER when nothing on the screen blinks).
+  Ticks quiet_until(Ticks edge) const;
+  bool shows_blinking() const;
   void deliver_byte(std::uint8_t byte);
   // The routine entered at a far address, or nullptr where no code lies.
   InterruptHandler handler_at(FarPtr address) const;
@@ -96,6 +101,8 @@ class EmulatedPc {
   Ticks now_ = 0;
   std::chrono::steady_clock::time_point start_{};  // real time of t = 0
   std::int64_t last_presented_ = -1;
+  // Real-time clock: the VGA as the host was last handed it, to tell whether anything changed.
+  std::unique_ptr<VgaState> presented_;
   std::uint64_t frame_limit_ = 0;  // 0: none
   std::deque<std::pair<Ticks, std::uint8_t>> scheduled_;
   std::vector<std::uint8_t> arrived_;

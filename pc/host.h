@@ -18,7 +18,10 @@ class Host {
 
   // Real-time clock only: sleep until `deadline` or until keyboard input arrives, whichever
   // comes first. Bytes that arrived are appended to `bytes` in order, as scan code set 1 bytes.
-  // Called with a deadline in the past it still polls for input, without sleeping.
+  // Called with a deadline in the past it still polls for input, without sleeping. The deadline
+  // is time_point::max() when nothing on the screen can change before the next key (the program
+  // waits for one and nothing blinks): the host then sleeps until input, a signal or a timer of
+  // its own, and may return early without bytes whenever it likes.
   virtual void wait(std::chrono::steady_clock::time_point deadline,
                     std::vector<std::uint8_t>& bytes) {
     (void)deadline;

@@ -35,6 +35,9 @@ constexpr Ticks next_edge(Ticks t) {
   return t < retrace_end(f) ? retrace_end(f) : retrace_start(f + 1);
 }
 
+// A time that never comes: a wait for it ends only with input.
+inline constexpr Ticks NEVER = INT64_MAX;
+
 inline std::chrono::nanoseconds ticks_to_ns(Ticks t) {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(
       static_cast<__int128>(t) * 1'000'000'000 / DOT_CLOCK_HZ));

@@ -46,6 +46,8 @@ struct VgaState {
 
   // The state a mode-3 set through the video BIOS leaves.
   void reset_mode3();
+
+  friend bool operator==(const VgaState&, const VgaState&) = default;
 };
 
 // What the display shows for frame `frame`: the VGA at the end of that frame's retrace.

@@ -1,24 +1,33 @@
 #include "host/common/esc_shutdown.h"
 
+#include "pc/time.h"
+
 namespace host {
 
-void EscShutdown::start(std::uint64_t frame) {
+EscShutdown::EscShutdown(int hold_frames) : hold_(hold_frames * pc::ticks_to_ns(pc::FRAME_TICKS)) {}
+
+void EscShutdown::start(Time now) {
   if (active_) return;
   active_ = true;
   esc_down_ = false;
-  next_at_ = frame;
-  started_at_ = frame;
+  next_at_ = now;
+  started_at_ = now;
 }
 
-std::optional<std::uint8_t> EscShutdown::due(std::uint64_t frame) {
-  if (!active_ || frame < next_at_) return std::nullopt;
+std::optional<std::uint8_t> EscShutdown::due(Time now) {
+  if (!active_ || now < next_at_) return std::nullopt;
   esc_down_ = !esc_down_;
-  next_at_ = frame + hold_frames_;
+  next_at_ = now + hold_;
   if (esc_down_) {
     ++presses_;
     return std::uint8_t{0x01};
   }
   return std::uint8_t{0x81};
+}
+
+std::optional<EscShutdown::Time> EscShutdown::deadline() const {
+  if (!active_) return std::nullopt;
+  return next_at_;
 }
 
 }  // namespace host

@@ -43,7 +43,7 @@ void TerminalPcHost::draw() {
 
 void TerminalPcHost::end_from_outside() {
   if (shutdown_.active()) return;
-  shutdown_.start(frame_);
+  shutdown_.start(std::chrono::steady_clock::now());
 }
 
 void TerminalPcHost::handle_signals() {
@@ -83,7 +83,7 @@ void TerminalPcHost::wait(std::chrono::steady_clock::time_point deadline, std::v
   const std::size_t before = bytes.size();
   bool polled = false;
   for (;;) {
-    if (shutdown_.overdue(frame_)) {
+    if (shutdown_.overdue(clock::now())) {
       tty_.restore();
       std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
       std::fflush(stdout);
@@ -93,7 +93,7 @@ void TerminalPcHost::wait(std::chrono::steady_clock::time_point deadline, std::v
       decoded_.clear();
       decoder_.release_all(decoded_);
       bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
-      if (const auto b = shutdown_.due(frame_)) bytes.push_back(*b);
+      if (const auto b = shutdown_.due(clock::now())) bytes.push_back(*b);
     }
     const clock::time_point now = clock::now();
     decoded_.clear();
@@ -104,12 +104,14 @@ void TerminalPcHost::wait(std::chrono::steady_clock::time_point deadline, std::v
 
     clock::time_point until = deadline;
     if (const auto d = decoder_.deadline()) until = std::min(until, *d);
+    if (const auto d = shutdown_.deadline()) until = std::min(until, *d);
     const auto left = std::max(clock::duration::zero(), until - now);
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     const timespec timeout{static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 
     pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {terminal_gone_ ? -1 : tty_.fd(), POLLIN, 0}};
-    const int r = ::ppoll(fds, 2, &timeout, nullptr);
+    // No deadline at all while the screen cannot change before a key: sleep until input.
+    const int r = ::ppoll(fds, 2, until == clock::time_point::max() ? nullptr : &timeout, nullptr);
     polled = true;
     if (r < 0) {
       if (errno == EINTR) continue;

@@ -52,12 +52,12 @@ void HostLoop::wait(std::chrono::steady_clock::time_point deadline, std::vector<
       begin_shutdown(bytes);
     }
     if (shutdown_.active()) {
-      if (shutdown_.overdue(frame_)) {
+      if (shutdown_.overdue(steady_clock::now())) {
         std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
         std::fflush(stdout);
         std::_Exit(1);
       }
-      if (const auto b = shutdown_.due(frame_)) bytes.push_back(*b);
+      if (const auto b = shutdown_.due(steady_clock::now())) bytes.push_back(*b);
     }
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
     if (presenter_.needs_redraw() && shown_any_) presenter_.show(renderer_.image(), {});
@@ -67,14 +67,17 @@ void HostLoop::wait(std::chrono::steady_clock::time_point deadline, std::vector<
     }
     const auto now = steady_clock::now();
     if (now >= deadline) return;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    // The host's own next deadline: the next Esc of a shut-down under way.
+    const auto until = std::min(deadline, shutdown_.deadline().value_or(deadline));
+    if (now >= until) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
     if (left.count() >= 1) {
       // Whole milliseconds on the event queue, the rest in a short plain sleep.
       if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left.count(), 1000))) != 0) {
         handle(event, bytes);
       }
     } else {
-      std::this_thread::sleep_until(deadline);
+      std::this_thread::sleep_until(until);
     }
   }
 }
@@ -147,7 +150,7 @@ void HostLoop::release_all(std::vector<std::uint8_t>& bytes) {
 void HostLoop::begin_shutdown(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
   release_all(bytes);
-  shutdown_.start(frame_);
+  shutdown_.start(std::chrono::steady_clock::now());
 }
 
 }  // namespace host::window
