@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/key_table.h"
+#include "host/common/tap_hold.h"
 
 namespace host::terminal {
 
@@ -26,8 +27,8 @@ class InputDecoder {
   // (focus moved away, bytes dropped): a key without any event for this long is let go.
   static constexpr std::chrono::milliseconds reported_hold_limit{1500};
   // The program reads keys as levels once a frame: a tap whose release follows its press at
-  // once (as when keys are sent by a tool) still stays down for three frames.
-  static constexpr std::chrono::milliseconds minimum_hold{43};
+  // once (as when keys are sent by a tool) still stays down for three frames, as in every host.
+  static constexpr std::chrono::milliseconds minimum_hold = MINIMUM_KEY_HOLD;
 
   // Outcome of the keyboard protocol query (`CSI ? u` followed by `CSI c`).
   enum class Probe { Waiting, Supported, Unsupported };

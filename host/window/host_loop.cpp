@@ -59,6 +59,7 @@ void HostLoop::wait(std::chrono::steady_clock::time_point deadline, std::vector<
       }
       if (const auto b = shutdown_.due(steady_clock::now())) bytes.push_back(*b);
     }
+    if (!shutdown_.active()) release_due_taps(bytes);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
     if (presenter_.needs_redraw() && shown_any_) presenter_.show(renderer_.image(), {});
     if (!bytes.empty()) {
@@ -67,8 +68,8 @@ void HostLoop::wait(std::chrono::steady_clock::time_point deadline, std::vector<
     }
     const auto now = steady_clock::now();
     if (now >= deadline) return;
-    // The host's own next deadline: the next Esc of a shut-down under way.
-    const auto until = std::min(deadline, shutdown_.deadline().value_or(deadline));
+    // The host's own next deadlines: the next Esc of a shut-down under way, a tap's release.
+    const auto until = std::min({deadline, shutdown_.deadline().value_or(deadline), taps_.deadline().value_or(deadline)});
     if (now >= until) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
     if (left.count() >= 1) {
@@ -130,21 +131,38 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
     if (key.repeat == 0) presenter_.toggle_fullscreen();
     return;
   }
+  const auto now = std::chrono::steady_clock::now();
   if (down) {
     const ScanBytes b = set1_bytes(s, true);
     if (b.size == 0) return;
     if (held == held_.end()) held_.push_back(s);
+    taps_.press(static_cast<std::uint16_t>(s), now);
     append(bytes, b);  // a repeat is the make code again, as the keyboard's typematic sends it
     return;
   }
   if (held == held_.end()) return;  // its press never reached the program
+  if (!taps_.release(static_cast<std::uint16_t>(s), now)) return;  // a tap: released when due
   held_.erase(held);
   append(bytes, set1_bytes(s, false));
+}
+
+// Releases of taps held back until the program could see them.
+void HostLoop::release_due_taps(std::vector<std::uint8_t>& bytes) {
+  due_.clear();
+  taps_.take_due(std::chrono::steady_clock::now(), due_);
+  for (const std::uint16_t k : due_) {
+    const auto s = static_cast<SDL_Scancode>(k);
+    const auto held = std::find(held_.begin(), held_.end(), s);
+    if (held == held_.end()) continue;
+    held_.erase(held);
+    append(bytes, set1_bytes(s, false));
+  }
 }
 
 void HostLoop::release_all(std::vector<std::uint8_t>& bytes) {
   for (const SDL_Scancode s : held_) append(bytes, set1_bytes(s, false));
   held_.clear();
+  taps_.clear();
 }
 
 void HostLoop::begin_shutdown(std::vector<std::uint8_t>& bytes) {

@@ -10,6 +10,7 @@
 
 #include "host/window/presenter.h"
 #include "host/common/esc_shutdown.h"
+#include "host/common/tap_hold.h"
 #include "host/window/trace_log.h"
 #include "pc/host.h"
 #include "render/render.h"
@@ -27,6 +28,7 @@ class HostLoop final : public pc::Host {
   void handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes);
   void key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& bytes);
   void release_all(std::vector<std::uint8_t>& bytes);
+  void release_due_taps(std::vector<std::uint8_t>& bytes);
   void begin_shutdown(std::vector<std::uint8_t>& bytes);
 
   Presenter& presenter_;
@@ -35,6 +37,8 @@ class HostLoop final : public pc::Host {
   bool shown_any_ = false;  // renderer_.image() is on the window
   std::uint64_t frame_ = 0;  // the last frame the machine completed
   std::vector<SDL_Scancode> held_;
+  TapHold taps_;
+  std::vector<std::uint16_t> due_;
   EscShutdown shutdown_{3};  // Esc levels held three frames each
   int signals_seen_ = 0;
 };
