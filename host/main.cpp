@@ -1,20 +1,55 @@
 // velquorinth: opens a window where there is a display, else draws on the terminal.
-// VELQUORINTH_HOST=window|terminal forces one. The program itself reads no arguments.
+// VELQUORINTH_HOST=window|terminal forces one. The program itself reads no arguments; the
+// options are the host's own.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/command_line.h"
 #include "host/common/display.h"
+#include "host/common/key_script.h"
+#include "host/common/quote.h"
+#include "host/common/read_file.h"
 #include "host/common/realtime_run.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window_loader.h"
 
-int main() {
+namespace {
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "velquorinth: %s\n", message.c_str());
+  return 2;
+}
+
+// The show's key script, or a message saying why it cannot be played.
+std::optional<std::vector<host::KeyEvent>> read_show(const std::string& path, std::string& error) {
+  std::string why;
+  const auto text = host::read_whole_file(path, why);
+  if (!text) {
+    error = "cannot read " + host::quoted(path) + ": " + why;
+    return std::nullopt;
+  }
+  auto events = host::parse_key_script(*text, error);
+  if (!events) {
+    error = host::quoted(path) + ": " + error;
+    return std::nullopt;
+  }
+  if (events->empty()) {
+    error = host::quoted(path) + ": the script holds no keys to play";
+    return std::nullopt;
+  }
+  return events;
+}
+
+int show_pack(const host::RunOptions& options) {
   const char* forced = std::getenv("VELQUORINTH_HOST");
   const std::string_view choice = forced != nullptr ? forced : "";
   if (!choice.empty() && choice != "window" && choice != "terminal") {
-    std::fprintf(stderr, "velquorinth: VELQUORINTH_HOST must be window or terminal, not '%s'\n", forced);
+    std::fprintf(stderr, "velquorinth: VELQUORINTH_HOST must be window or terminal, not %s\n",
+                 host::quoted(choice).c_str());
     return 1;
   }
   if (choice == "window") {
@@ -28,17 +63,39 @@ int main() {
       std::fputs("velquorinth: VELQUORINTH_HOST=window, but no display can be opened\n", stderr);
       return 1;
     }
-    return window.run(&host::run_realtime);
+    return window.run(&host::run_realtime, options);
   }
   if (choice.empty() && host::display_named()) {  // a display is worth trying only where one is named
     const host::WindowModule window;
-    if (window.display_available()) return window.run(&host::run_realtime);
+    if (window.display_available()) return window.run(&host::run_realtime, options);
   }
-  if (host::terminal::terminal_available()) return host::terminal::run();
+  if (host::terminal::terminal_available()) return host::terminal::run(options);
   if (choice == "terminal") {
     std::fputs("velquorinth: VELQUORINTH_HOST=terminal, but there is no terminal (/dev/tty)\n", stderr);
   } else {
     std::fputs("velquorinth: no display and no terminal to show the pack on\n", stderr);
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto command = host::parse_command_line(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!command) return usage_error(error);
+  if (command->help) {
+    std::fputs(host::USAGE, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (command->version) {
+    std::fputs("velquorinth " VELQ_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  host::RunOptions options;
+  if (command->play) {
+    options.show = read_show(*command->play, error);
+    if (!options.show) return usage_error(error);
+  }
+  return show_pack(options);
 }

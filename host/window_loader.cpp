@@ -23,7 +23,7 @@ WindowModule::WindowModule() {
     return;
   }
   auto* available = reinterpret_cast<int (*)()>(dlsym(handle_, "velquorinth_window_display_available"));
-  auto* run = reinterpret_cast<int (*)(int (*)(pc::Host&))>(dlsym(handle_, "velquorinth_window_run"));
+  auto* run = reinterpret_cast<int (*)(int (*)(pc::Host&), const RunOptions*)>(dlsym(handle_, "velquorinth_window_run"));
   if (available == nullptr || run == nullptr) {
     error_ = path + " is not a velquorinth window module";
     return;

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "host/common/run_options.h"
 #include "pc/host.h"
 
 namespace host {
@@ -19,12 +20,12 @@ class WindowModule {
   const std::string& error() const { return error_; }
   bool display_available() const { return loaded() && display_available_() != 0; }
   // Runs the program in a window; `run_program` runs it on a live PC shown by the window.
-  int run(int (*run_program)(pc::Host&)) const { return run_(run_program); }
+  int run(int (*run_program)(pc::Host&), const RunOptions& options) const { return run_(run_program, &options); }
 
  private:
   void* handle_ = nullptr;
   int (*display_available_)() = nullptr;
-  int (*run_)(int (*)(pc::Host&)) = nullptr;
+  int (*run_)(int (*)(pc::Host&), const RunOptions*) = nullptr;
   std::string error_;
 };
 

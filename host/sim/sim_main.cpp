@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/common/run_program.h"
-#include "host/sim/key_script.h"
+#include "host/common/key_script.h"
 #include "host/sim/sim_options.h"
 #include "pc/emulated_pc.h"
 #include "render/render.h"
@@ -92,14 +92,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::vector<sim::KeyEvent> events;
+  std::vector<host::KeyEvent> events;
   if (options->keys) {
     std::ifstream in(*options->keys, std::ios::binary);
     if (!in) return fail(system_error("read", *options->keys));
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) return fail(system_error("read", *options->keys));
-    auto parsed = sim::parse_key_script(text.str(), error);
+    auto parsed = host::parse_key_script(text.str(), error);
     if (!parsed) return fail(*options->keys + ": " + error);
     events = std::move(*parsed);
   }

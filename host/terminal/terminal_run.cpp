@@ -14,7 +14,8 @@ namespace host::terminal {
 
 bool terminal_available() { return Tty::available(); }
 
-int run() {
+int run(const RunOptions& options) {
+  (void)options;  // show mode: not yet played on the terminal
   try {
     StdoutCapture capture;  // given back last, after the terminal
     SignalPipe signals;

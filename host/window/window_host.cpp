@@ -33,7 +33,8 @@ bool init_video() {
 
 bool display_available() { return host::display_named() && init_video(); }
 
-int run(RunProgram run_program) {
+int run(RunProgram run_program, const RunOptions& options) {
+  (void)options;  // show mode: not yet played in the window
   if (!init_video()) {
     std::fprintf(stderr, "velquorinth: cannot open the display: %s\n", SDL_GetError());
     return 1;

@@ -1,5 +1,6 @@
 // The window host: the program in an SDL2 window.
 #pragma once
+#include "host/common/run_options.h"
 #include "pc/host.h"
 
 namespace host::window {
@@ -10,6 +11,6 @@ using RunProgram = int (*)(pc::Host& host);
 // True when a display is named and SDL's video driver can open it.
 bool display_available();
 // Opens the window and has `run_program` run the program in it; returns its exit status.
-int run(RunProgram run_program);
+int run(RunProgram run_program, const RunOptions& options);
 
 }  // namespace host::window

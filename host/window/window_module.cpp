@@ -10,8 +10,9 @@ __attribute__((visibility("default"))) int velquorinth_window_display_available(
   return host::window::display_available() ? 1 : 0;
 }
 
-__attribute__((visibility("default"))) int velquorinth_window_run(host::window::RunProgram run_program) {
-  return host::window::run(run_program);
+__attribute__((visibility("default"))) int velquorinth_window_run(host::window::RunProgram run_program,
+                                                                   const host::RunOptions* options) {
+  return host::window::run(run_program, *options);
 }
 
 }

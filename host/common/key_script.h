@@ -1,4 +1,4 @@
-// Key scripts of the simulator: "F press KEY", "F release KEY", "F bytes HH HH ...".
+// Key scripts, for the simulator and for show mode: "F press KEY", "F release KEY", "F bytes HH HH ...".
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace host {
 
 struct KeyEvent {
   std::uint64_t frame;
@@ -20,4 +20,4 @@ std::optional<std::uint8_t> key_make_code(std::string_view name);
 // names the line.
 std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std::string& error);
 
-}  // namespace sim
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "host/sim/key_script.h"
+#include "host/common/key_script.h"
 
 #include <array>
 #include <charconv>
@@ -6,18 +6,18 @@
 
 #include "host/common/key_table.h"
 
-namespace sim {
+namespace host {
 
 namespace {
 
 // The script's names for the keys the program reads; their codes come from the key table.
 constexpr std::array<std::pair<std::string_view, const host::Key*>, 11> key_names = {{
-    {"esc", &host::key("Escape")},     {"tab", &host::key("Tab")},
-    {"enter", &host::key("Enter")},    {"home", &host::key("Home")},
-    {"up", &host::key("ArrowUp")},     {"pgup", &host::key("PageUp")},
-    {"left", &host::key("ArrowLeft")}, {"right", &host::key("ArrowRight")},
-    {"end", &host::key("End")},        {"down", &host::key("ArrowDown")},
-    {"pgdn", &host::key("PageDown")},
+    {"esc", &key("Escape")},     {"tab", &key("Tab")},
+    {"enter", &key("Enter")},    {"home", &key("Home")},
+    {"up", &key("ArrowUp")},     {"pgup", &key("PageUp")},
+    {"left", &key("ArrowLeft")}, {"right", &key("ArrowRight")},
+    {"end", &key("End")},        {"down", &key("ArrowDown")},
+    {"pgdn", &key("PageDown")},
 }};
 
 std::vector<std::string_view> split_words(std::string_view line) {
@@ -99,4 +99,4 @@ std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std
   return events;
 }
 
-}  // namespace sim
+}  // namespace host

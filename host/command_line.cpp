@@ -1,0 +1,70 @@
+#include "host/command_line.h"
+
+#include "host/common/quote.h"
+
+namespace host {
+
+const char* const USAGE =
+    "usage: velquorinth [--play SCRIPT]\n"
+    "       velquorinth --help | --version\n"
+    "The art pack velquorinth 1997 on an emulated VGA: in a window where there is a display,\n"
+    "else on the terminal (80x25 cells or more).\n"
+    "\n"
+    "Keys:\n"
+    "  cursor keys, Tab, Home, End, PgUp, PgDn   move the highlight on the menu\n"
+    "  Enter                                     open the entry\n"
+    "  Up, Down, PgUp, PgDn, Home, End           scroll a picture taller than the screen\n"
+    "  Enter or Esc                              close the picture\n"
+    "  Esc on the menu                           leave\n"
+    "  F11 or Alt+Enter (window)                 fullscreen on and off\n"
+    "  Ctrl+C, closing the window                leave, through the pack's own shut-down\n"
+    "\n"
+    "Options:\n"
+    "  --play SCRIPT   show mode: play a key script (the simulator's format, see\n"
+    "                  velquorinth-sim --help) in real time, looping; any key ends the show\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "Environment:\n"
+    "  VELQUORINTH_HOST=window|terminal   show the pack there, or fail\n"
+    "  VELQUORINTH_TRACE=FILE             window: log keys and frames with timestamps\n"
+    "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER  window: SDL's video and render drivers\n"
+    "  COLORTERM=truecolor|24bit          terminal: 24-bit colour (else 256 colours)\n"
+    "\n"
+    "Exit status: 18 when the pack ends normally (the length of its farewell line, as the\n"
+    "1997 program returned it), 255 when the farewell cannot be written, 1 when there is\n"
+    "nothing to show the pack on, 2 for a bad command line.\n";
+
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
+  CommandLine c;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
+    } else if (a == "--play" || a.rfind("--play=", 0) == 0) {
+      std::string value;
+      if (a == "--play") {
+        if (i + 1 >= args.size()) {
+          error = "--play needs a key script";
+          return std::nullopt;
+        }
+        value = args[++i];
+      } else {
+        value = a.substr(7);
+      }
+      if (value.empty()) {
+        error = "--play needs a key script";
+        return std::nullopt;
+      }
+      c.play = value;
+    } else {
+      error = "unknown option " + quoted(a) + " (see --help)";
+      return std::nullopt;
+    }
+  }
+  return c;
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// velquorinth's command line. The 1997 program reads none; these are the host's own options.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> play;  // show mode: the key script to play
+};
+
+extern const char* const USAGE;
+
+// On bad input returns nothing and sets `error` to a one-line message.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,67 @@
+#include "host/common/show_player.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "pc/time.h"
+
+namespace host {
+
+ShowPlayer::ShowPlayer(std::vector<KeyEvent> events, Time start)
+    : events_(std::move(events)), start_(start) {
+  if (events_.empty()) throw std::invalid_argument("a show needs at least one event");
+  period_ = events_.back().frame + 1;
+}
+
+ShowPlayer::Time ShowPlayer::time_of(std::size_t index, std::uint64_t round) const {
+  const std::uint64_t frame = events_[index].frame + round * period_;
+  return start_ + std::chrono::duration_cast<Time::duration>(
+                      pc::ticks_to_ns(static_cast<pc::Ticks>(frame) * pc::FRAME_TICKS));
+}
+
+void ShowPlayer::track(std::uint8_t byte) {
+  if (byte == 0xE0) {
+    e0_ = true;
+    return;
+  }
+  if (byte == 0xE1) {  // Pause's sequence holds nothing
+    e0_ = false;
+    return;
+  }
+  const auto key = static_cast<std::uint16_t>((e0_ ? 0x100 : 0) | (byte & 0x7F));
+  e0_ = false;
+  const auto it = std::find(held_.begin(), held_.end(), key);
+  if ((byte & 0x80) == 0) {
+    if (it == held_.end()) held_.push_back(key);
+  } else if (it != held_.end()) {
+    held_.erase(it);
+  }
+}
+
+void ShowPlayer::due(Time now, std::vector<std::uint8_t>& out) {
+  while (playing_ && time_of(next_, round_) <= now) {
+    out.push_back(events_[next_].byte);
+    track(events_[next_].byte);
+    if (++next_ == events_.size()) {
+      next_ = 0;
+      ++round_;
+    }
+  }
+}
+
+std::optional<ShowPlayer::Time> ShowPlayer::deadline() const {
+  if (!playing_) return std::nullopt;
+  return time_of(next_, round_);
+}
+
+void ShowPlayer::stop(std::vector<std::uint8_t>& out) {
+  if (!playing_) return;
+  playing_ = false;
+  for (const std::uint16_t key : held_) {
+    if ((key & 0x100) != 0) out.push_back(0xE0);
+    out.push_back(static_cast<std::uint8_t>((key & 0x7F) | 0x80));
+  }
+  held_.clear();
+}
+
+}  // namespace host

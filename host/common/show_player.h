@@ -1,0 +1,45 @@
+// Show mode: a key script played in real time, looping, as if someone at the keyboard typed
+// it: for a projector at a party. Frame F of the script is F frames of the emulated clock after
+// the show began; after the script's last frame it begins again. The first key the user presses
+// ends the show and hands the keyboard back: every key the script holds is let go.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/common/key_script.h"
+
+namespace host {
+
+class ShowPlayer {
+ public:
+  using Time = std::chrono::steady_clock::time_point;
+
+  // `events` in frame order (as parse_key_script gives them), not empty. One round lasts up to
+  // the last event's frame, and the next begins one frame later.
+  ShowPlayer(std::vector<KeyEvent> events, Time start);
+
+  bool playing() const { return playing_; }
+  // Appends the bytes due by `now`, each once, in script order.
+  void due(Time now, std::vector<std::uint8_t>& out);
+  // When the next bytes are due; none once stopped.
+  std::optional<Time> deadline() const;
+  // The user took over: appends the releases of every key the script holds down, and stops.
+  void stop(std::vector<std::uint8_t>& out);
+
+ private:
+  Time time_of(std::size_t index, std::uint64_t round) const;
+  void track(std::uint8_t byte);
+
+  std::vector<KeyEvent> events_;
+  Time start_;
+  std::uint64_t period_;  // frames a round lasts
+  std::size_t next_ = 0;
+  std::uint64_t round_ = 0;
+  bool playing_ = true;
+  bool e0_ = false;                      // the last byte was the E0 prefix
+  std::vector<std::uint16_t> held_;      // make codes held down, 0x100 | code for E0 keys
+};
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#include "host/common/show_player.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/time.h"
+
+namespace {
+
+using host::KeyEvent;
+using host::ShowPlayer;
+using Bytes = std::vector<std::uint8_t>;
+
+const ShowPlayer::Time T0{std::chrono::seconds(10)};
+ShowPlayer::Time frame(std::uint64_t f) {
+  return T0 + std::chrono::duration_cast<ShowPlayer::Time::duration>(
+                  pc::ticks_to_ns(static_cast<pc::Ticks>(f) * pc::FRAME_TICKS));
+}
+
+Bytes due(ShowPlayer& p, ShowPlayer::Time now) {
+  Bytes out;
+  p.due(now, out);
+  return out;
+}
+
+// Down at frame 5 (E0 50), released at 6; Enter at 20, released at 21.
+const std::vector<KeyEvent> SCRIPT = {{5, 0xE0}, {5, 0x50}, {6, 0xE0}, {6, 0xD0}, {20, 0x1C}, {21, 0x9C}};
+
+TEST(ShowPlayer, PlaysTheScriptOnTheFrameClockAndLoops) {
+  ShowPlayer p(SCRIPT, T0);
+  EXPECT_TRUE(due(p, frame(4)).empty());
+  EXPECT_EQ(p.deadline(), frame(5));
+  EXPECT_EQ(due(p, frame(5)), (Bytes{0xE0, 0x50}));
+  EXPECT_EQ(due(p, frame(21)), (Bytes{0xE0, 0xD0, 0x1C, 0x9C}));  // a late host gets all, in order
+  // One round is 22 frames: the script begins again at frame 22 + 5.
+  EXPECT_EQ(p.deadline(), frame(27));
+  EXPECT_TRUE(due(p, frame(26)).empty());
+  EXPECT_EQ(due(p, frame(27)), (Bytes{0xE0, 0x50}));
+}
+
+TEST(ShowPlayer, TheUsersKeyStopsItAndLetsGoOfWhatTheScriptHolds) {
+  ShowPlayer p(SCRIPT, T0);
+  EXPECT_EQ(due(p, frame(5)), (Bytes{0xE0, 0x50}));  // Down held
+  Bytes out;
+  p.stop(out);
+  EXPECT_EQ(out, (Bytes{0xE0, 0xD0}));
+  EXPECT_FALSE(p.playing());
+  EXPECT_FALSE(p.deadline().has_value());
+  EXPECT_TRUE(due(p, frame(100)).empty());
+  out.clear();
+  p.stop(out);  // twice changes nothing
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
