@@ -14,6 +14,7 @@
 #include "host/common/quote.h"
 #include "host/common/read_file.h"
 #include "host/common/realtime_run.h"
+#include "host/common/standard_fds.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window_loader.h"
 
@@ -81,6 +82,7 @@ int show_pack(const host::RunOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::hold_standard_fds();
   std::string error;
   const auto command = host::parse_command_line(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!command) return usage_error(error);
