@@ -60,15 +60,22 @@ int show_pack(const host::RunOptions& options) {
                    window.error().c_str());
       return 1;
     }
-    if (!window.display_available()) {
-      std::fputs("velquorinth: VELQUORINTH_HOST=window, but no display can be opened\n", stderr);
+    std::string why;
+    if (!window.display_available(why)) {
+      std::fprintf(stderr, "velquorinth: VELQUORINTH_HOST=window, but %s\n", why.c_str());
       return 1;
     }
     return window.run(&host::run_realtime, options);
   }
   if (choice.empty() && host::display_named()) {  // a display is worth trying only where one is named
     const host::WindowModule window;
-    if (window.display_available()) return window.run(&host::run_realtime, options);
+    std::string why;
+    if (window.display_available(why)) return window.run(&host::run_realtime, options);
+    // A display was named but cannot be used: say so before the terminal takes over.
+    if (host::terminal::terminal_available()) {
+      std::fprintf(stderr, "velquorinth: %s; drawing on the terminal\n", why.c_str());
+      return host::terminal::run(options);
+    }
   }
   if (host::terminal::terminal_available()) return host::terminal::run(options);
   if (choice == "terminal") {

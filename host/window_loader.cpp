@@ -22,7 +22,7 @@ WindowModule::WindowModule() {
     error_ = why != nullptr ? why : "cannot load " + path;
     return;
   }
-  auto* available = reinterpret_cast<int (*)()>(dlsym(handle_, "velquorinth_window_display_available"));
+  auto* available = reinterpret_cast<int (*)(char*, std::size_t)>(dlsym(handle_, "velquorinth_window_display_available"));
   auto* run = reinterpret_cast<int (*)(int (*)(pc::Host&), const RunOptions*)>(dlsym(handle_, "velquorinth_window_run"));
   if (available == nullptr || run == nullptr) {
     error_ = path + " is not a velquorinth window module";
@@ -30,6 +30,17 @@ WindowModule::WindowModule() {
   }
   display_available_ = available;
   run_ = run;
+}
+
+bool WindowModule::display_available(std::string& why) const {
+  if (!loaded()) {
+    why = error_;
+    return false;
+  }
+  char reason[256] = {};
+  if (display_available_(reason, sizeof reason) != 0) return true;
+  why = reason;
+  return false;
 }
 
 WindowModule::~WindowModule() {

@@ -18,13 +18,14 @@ class WindowModule {
 
   bool loaded() const { return run_ != nullptr; }
   const std::string& error() const { return error_; }
-  bool display_available() const { return loaded() && display_available_() != 0; }
+  // True when a window can be opened; else `why` says what is wrong.
+  bool display_available(std::string& why) const;
   // Runs the program in a window; `run_program` runs it on a live PC shown by the window.
   int run(int (*run_program)(pc::Host&), const RunOptions& options) const { return run_(run_program, &options); }
 
  private:
   void* handle_ = nullptr;
-  int (*display_available_)() = nullptr;
+  int (*display_available_)(char*, std::size_t) = nullptr;
   int (*run_)(int (*)(pc::Host&), const RunOptions*) = nullptr;
   std::string error_;
 };

@@ -51,6 +51,27 @@ Result run_detached(std::vector<std::string> env) {
 
 }  // namespace
 
+// A display that is named but not served (a stale forwarded display) is no window: SDL's
+// drivers that show nothing are not taken for one.
+TEST(HostChoice, ANamedDisplayNobodyServesIsSaidSo) {
+  struct Case {
+    std::vector<std::string> env;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {{"DISPLAY=:159", "VELQUORINTH_HOST=window"}, "velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"},
+      // Without a terminal either, the display's failure is not hidden behind the terminal's.
+      {{"DISPLAY=:159"}, "velquorinth: no display and no terminal to show the pack on\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run_detached(c.env);
+    EXPECT_EQ(r.status, 1) << c.env.back();
+    const std::size_t at = r.err.rfind('\n', r.err.size() >= 2 ? r.err.size() - 2 : 0);
+    const std::string last = at == std::string::npos ? r.err : r.err.substr(at + 1);
+    EXPECT_EQ(last, c.last_line) << r.err;
+  }
+}
+
 TEST(HostChoice, WithoutDisplayOrTerminalItSaysSoAndExits1) {
   struct Case {
     std::vector<std::string> env;
@@ -58,7 +79,8 @@ TEST(HostChoice, WithoutDisplayOrTerminalItSaysSoAndExits1) {
   };
   const Case cases[] = {
       {{}, "velquorinth: no display and no terminal to show the pack on\n"},
-      {{"VELQUORINTH_HOST=window"}, "velquorinth: VELQUORINTH_HOST=window, but no display can be opened\n"},
+      {{"VELQUORINTH_HOST=window"},
+       "velquorinth: VELQUORINTH_HOST=window, but no display is named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER)\n"},
       {{"VELQUORINTH_HOST=terminal"}, "velquorinth: VELQUORINTH_HOST=terminal, but there is no terminal (/dev/tty)\n"},
       {{"VELQUORINTH_HOST=tty"}, "velquorinth: VELQUORINTH_HOST must be window or terminal, not 'tty'\n"},
   };
