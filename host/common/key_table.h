@@ -89,8 +89,9 @@ static_assert(every_key_has_a_code());
 
 // A key the table must hold; naming one it lacks stops the build where used in a constant.
 constexpr const Key& key(std::string_view code) {
-  const Key* k = key_by_code(code);
-  return k != nullptr ? *k : throw "no such key";
+  for (const Key& k : KEYS)
+    if (!code.empty() && k.code == code) return k;
+  throw "no such key";
 }
 
 // Up to six bytes (Pause sends six on press).
