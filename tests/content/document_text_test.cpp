@@ -1,4 +1,5 @@
-// The documents read as a German scene text of spring 1997: the spelling of the time.
+// The documents read as a German scene text of spring 1997: the spelling of the time, and
+// paragraphs set without gaps inside their lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +24,7 @@ Cells picture(std::string_view name) {
 }
 
 std::uint8_t ch(TextCell c) { return static_cast<std::uint8_t>(c & 0xFF); }
+std::uint8_t attr(TextCell c) { return static_cast<std::uint8_t>(c >> 8); }
 
 // A letter of the cell as UTF-8: ASCII letters, the umlauts and ß; empty for anything else.
 std::string letter(std::uint8_t code) {
@@ -137,6 +139,35 @@ TEST(Documents, SpellingCheckReadsWordsAsTheScreenShowsThem) {
   put(2, 3, "Gelb", 0x0E);
   const std::vector<std::string> expected = {"Der", "Einsendeschluss", "war", "groß", "und", "schön", "Gelb"};
   EXPECT_EQ(words_of(cells), expected);
+}
+
+// Rows of running text: the margin's first cell (column 3) in light grey, beside another such
+// row. Their words stand one space apart; tables, legends and examples are not running text.
+bool running_text(Cells cells, std::size_t row) {
+  const Cells r = cells.subspan(row * 80, 80);
+  for (int c = 0; c < 3; ++c)
+    if (ch(r[c]) != 0 && ch(r[c]) != 0x20) return false;
+  return ch(r[3]) > 0x20 && attr(r[3]) == 0x07;
+}
+
+TEST(Documents, ParagraphsKeepOneSpaceBetweenWords) {
+  for (const std::string_view name : documents) {
+    SCOPED_TRACE(std::string(name));
+    const Cells cells = picture(name);
+    const std::size_t rows = cells.size() / 80;
+    int checked = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (!running_text(cells, r)) continue;
+      if (!((r > 0 && running_text(cells, r - 1)) || (r + 1 < rows && running_text(cells, r + 1)))) continue;
+      ++checked;
+      std::size_t last = 79;
+      while (ch(cells[r * 80 + last]) == 0 || ch(cells[r * 80 + last]) == 0x20) --last;
+      for (std::size_t c = 3; c < last; ++c)
+        EXPECT_FALSE(ch(cells[r * 80 + c]) == 0x20 && ch(cells[r * 80 + c + 1]) == 0x20)
+            << "row " << r << " has a gap at column " << c;
+    }
+    EXPECT_GT(checked, 0) << "no running text found";
+  }
 }
 
 }  // namespace
