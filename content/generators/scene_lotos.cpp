@@ -1,6 +1,7 @@
 // "Lotos" by Seerose: a lotus flower on a night pond. The open flower rises from a wide leaf,
 // its petals magenta at the base and pink towards the tips around a yellow seed pod; a bud on
-// its stem beside it, more leaves afloat, and rings on the dark water spreading from the stem.
+// its stem beside it, more leaves afloat, and rings on the dark water spreading from the stem;
+// the title and the artist at the bottom left.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -127,6 +128,8 @@ CellGrid draw_lotos(QuantiseStats& stats) {
   CellGrid cells = quantise_scene(c, stats);
   // The bud's stem down to its leaf, half a cell wide.
   for (int row = 11; row <= 14; ++row) put_half(cells, 59, row, false, GREEN);
+  // The signature on the open water at the bottom left.
+  put_text(cells, 2, ROWS - 1, "Lotos / Seerose", attribute(LIGHT_MAGENTA, BLUE));
   return cells;
 }
 

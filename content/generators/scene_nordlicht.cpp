@@ -1,7 +1,8 @@
 // "Nordlicht" by Polarfuchs: an aurora over a snowy mountain lake at night. Green curtains of
 // vertical rays with magenta fringes (cyan low on the right) hang in a sky that runs from black
 // overhead to deep blue at the horizon; snowy peaks lit from the left stand on a still lake that
-// mirrors them, dimmed and crossed by a few ripples; a snowy bank with dark firs frames the front.
+// mirrors them, dimmed and crossed by a few ripples; a snowy bank with dark firs frames the front,
+// the title and the artist written into its snow.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -232,6 +233,9 @@ CellGrid draw_nordlicht(QuantiseStats& stats) {
   CellGrid cells(STORED_ROWS);
   for (int row = 0; row < SHOWN_ROWS; ++row)
     for (int x = 0; x < 80; ++x) cells.at(x, row) = shown.at(x, row);
+
+  // The signature, written into the snow of the bank.
+  put_text(cells, 29, SHOWN_ROWS - 1, "Nordlicht / Polarfuchs", attribute(BLUE, LIGHT_GREY));
 
   // Rows 23 to 25 stay blank; the caption below them is never shown by the viewer.
   put_text(cells, 2, 26, "Nordlicht  \xC2\xB7  Polarfuchs  \xC2\xB7  Blockgrafik  \xC2\xB7  velquorinth 1997",
