@@ -59,4 +59,18 @@ int remove_lone_shades(LookGrid& looks) {
   return changed;
 }
 
+int even_out_shades(LookGrid& looks) {
+  int changed = 0;
+  for (int row = 0; row < looks.rows(); ++row)
+    for (int x = 0; x < 80; ++x) {
+      Look& l = looks.at(x, row);
+      if (!l.shade) continue;
+      const Look before = l;
+      if (l.level == 2) l.level = can_be_background(l.hi) ? 3 : 1;
+      if (l.level == 3 && !can_be_background(l.hi)) l = Look::pixels(l.hi, l.hi);
+      changed += !(l == before);
+    }
+  return changed;
+}
+
 }  // namespace blockgen

@@ -14,4 +14,10 @@ int remove_specks(Canvas& canvas);
 // how many cells changed.
 int remove_lone_shades(LookGrid& looks);
 
+// A shade that would draw a stripe down every nine-dot cell takes the nearest level that tiles
+// evenly: ▒ (half and half) becomes three quarters of the upper colour where that colour can be
+// the background, a quarter of it otherwise; three quarters of a colour that cannot be a
+// background becomes that colour. Returns how many cells changed.
+int even_out_shades(LookGrid& looks);
+
 }  // namespace blockgen

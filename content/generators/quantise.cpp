@@ -75,9 +75,16 @@ std::vector<Cell> renderings(const Look& look) {
     if (std::find(out.begin(), out.end(), cell) == out.end()) out.push_back(cell);
   };
   if (look.shade) {
+    // In a nine-dot cell the ninth column shows the background, so a shade drawn over the
+    // colour it covers least (░ on the majority colour) tiles evenly; the other way round every
+    // cell carries a stripe of the minor colour. Only where the majority colour cannot be a
+    // background is the striped form offered.
     static constexpr std::uint8_t by_quarters[] = {0, LIGHT_SHADE, MEDIUM_SHADE, DARK_SHADE};
-    add(by_quarters[look.level], look.hi, look.lo);
-    add(by_quarters[4 - look.level], look.lo, look.hi);
+    const Colour major = look.level <= 2 ? look.lo : look.hi;
+    const Colour minor = look.level <= 2 ? look.hi : look.lo;
+    const int minor_quarters = look.level <= 2 ? look.level : 4 - look.level;
+    add(by_quarters[minor_quarters], minor, major);
+    if (out.empty() || look.level == 2) add(by_quarters[4 - minor_quarters], major, minor);
   } else if (look.top == look.bottom) {
     const Colour c = look.top;
     if (can_be_background(c))

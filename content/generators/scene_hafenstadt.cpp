@@ -1,7 +1,7 @@
 // "Hafenstadt" by Nebelhorn: a harbour town at dusk. Gabled brick houses and a church spire
 // stand black against a sky that burns from night blue down to a yellow horizon, their windows
 // lit; a striped lighthouse on the pier, boats at the quay, and the water below mirrors it all,
-// the windows drawn out into broken streaks.
+// the windows drawn out into broken streaks. The title and the artist stand in the night sky.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -151,6 +151,8 @@ CellGrid draw_hafenstadt(QuantiseStats& stats) {
   // Masts: half-cell strokes over the sky.
   for (int row = 7; row <= 15; ++row) put_half(cells, 35, row, false, LIGHT_GREY);
   for (int row = 10; row <= 15; ++row) put_half(cells, 45, row, true, LIGHT_GREY);
+  // The signature in the night sky at the top left, above the roofs.
+  put_text(cells, 2, 0, "Hafenstadt / Nebelhorn", attribute(LIGHT_GREY, BLACK));
   return cells;
 }
 

@@ -1,6 +1,7 @@
 // "Lotos" by Seerose: a lotus flower on a night pond. The open flower rises from a wide leaf,
 // its petals magenta at the base and pink towards the tips around a yellow seed pod; a bud on
-// its stem beside it, more leaves afloat, and rings on the dark water spreading from the stem.
+// its stem beside it, more leaves afloat, and rings on the dark water spreading from the stem;
+// the title and the artist at the bottom left.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -19,7 +20,7 @@ constexpr int HEIGHT = ROWS * 2;
 // A petal: a pointed oval from its base to its tip.
 struct Petal {
   double bx, by, tx, ty, width;
-  bool front;  // front petals are lighter and carry a pale vein
+  bool front;  // front petals are the lighter ones
 };
 
 // Where a point lies on a petal: u from base (0) to tip (1), v across (-1 to 1); nothing if outside.
@@ -75,36 +76,33 @@ CellGrid draw_lotos(QuantiseStats& stats) {
       if (std::fabs(r - ring) < 0.42 && dy > -3.0) return Paint::pure(ring < 9 ? CYAN : BLUE);
     return water.at((y - 4.0) / 30.0);
   });
-  static constexpr int GLINTS[][2] = {{6, 12}, {71, 9}, {12, 22}, {75, 20}, {66, 4}, {9, 3}};
+  // Glints of starlight, placed where the other half of their cell comes out as plain water.
+  static constexpr int GLINTS[][2] = {{6, 24}, {71, 9}, {11, 28}, {75, 25}, {66, 4}, {9, 3}};
   for (const auto& g : GLINTS) {
     c.keep(g[0], g[1], LIGHT_BLUE);
     c.keep(g[0] + 1, g[1], LIGHT_BLUE);
   }
 
-  // The leaves: green with a light rim where the moon catches their upper edge.
+  // The leaves: plain green with a light rim where the moon catches their upper edge.
   c.paint([&](double x, double y) -> std::optional<Paint> {
     for (const auto& l : LEAVES)
       if (in_leaf(l, x, y)) {
-        if (!in_leaf(l, x, y - 1.0)) return Paint::pure(LIGHT_GREEN);
-        const double vein = std::fmod(std::atan2((y - l.y) / l.ry, (x - l.x) / l.rx) + 7.0, 0.9);
-        if (vein < 0.12 && y > l.y) return Paint::mix(GREEN, LIGHT_GREEN, 2);
-        return Paint::pure(GREEN);
+        return Paint::pure(in_leaf(l, x, y - 1.0) ? GREEN : LIGHT_GREEN);
       }
     return std::nullopt;
   });
 
-  // The petals: back ones in deeper magenta, front ones paler with a pale vein.
-  const Ramp back{MAGENTA, LIGHT_MAGENTA};
-  const Ramp front{MAGENTA, LIGHT_MAGENTA};
+  // The petals in two plain colours, no shades: back ones magenta with pink tips, front ones
+  // pink from a magenta base, each outlined in magenta so that overlapping petals stay apart.
   auto petals = [&](const std::vector<Petal>& set) {
     c.paint([&](double x, double y) -> std::optional<Paint> {
       std::optional<Paint> out;
       for (const auto& p : set)
         if (auto uv = on_petal(p, x, y)) {
           const auto [u, v] = *uv;
-          if (std::fabs(v) > 0.78) out = Paint::pure(MAGENTA);  // the petal's edge
-          else if (p.front && std::fabs(v) < 0.2 && u > 0.3 && u < 0.85) out = Paint::pure(WHITE);
-          else out = p.front ? front.at(0.25 + u) : back.at(u * 0.9);
+          const bool edge = std::fabs(v) > 0.72;
+          if (p.front) out = Paint::pure(edge || u < 0.3 ? MAGENTA : LIGHT_MAGENTA);
+          else out = Paint::pure(u > 0.72 && !edge ? LIGHT_MAGENTA : MAGENTA);
         }
       return out;
     });
@@ -123,13 +121,15 @@ CellGrid draw_lotos(QuantiseStats& stats) {
   // The bud beside the flower.
   const Petal bud{59, 22, 60, 10, 5.0, false};
   c.paint([&](double x, double y) -> std::optional<Paint> {
-    if (auto uv = on_petal(bud, x, y)) return back.at(0.2 + uv->first);
+    if (auto uv = on_petal(bud, x, y)) return Paint::pure(uv->first > 0.55 ? LIGHT_MAGENTA : MAGENTA);
     return std::nullopt;
   });
 
   CellGrid cells = quantise_scene(c, stats);
   // The bud's stem down to its leaf, half a cell wide.
   for (int row = 11; row <= 14; ++row) put_half(cells, 59, row, false, GREEN);
+  // The signature on the open water at the bottom left.
+  put_text(cells, 2, ROWS - 1, "Lotos / Seerose", attribute(LIGHT_MAGENTA, BLUE));
   return cells;
 }
 

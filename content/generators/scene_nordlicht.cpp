@@ -1,7 +1,8 @@
 // "Nordlicht" by Polarfuchs: an aurora over a snowy mountain lake at night. Green curtains of
 // vertical rays with magenta fringes (cyan low on the right) hang in a sky that runs from black
 // overhead to deep blue at the horizon; snowy peaks lit from the left stand on a still lake that
-// mirrors them, dimmed and crossed by a few ripples; a snowy bank with dark firs frames the front.
+// mirrors them, dimmed and crossed by a few ripples; a snowy bank with dark firs frames the front,
+// the title and the artist written into its snow.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -42,12 +43,10 @@ std::optional<Paint> aurora_at(double x, double y) {
   if (d < 1.2) return Paint::pure(cyan_side && x > 58 ? LIGHT_CYAN : LIGHT_GREEN);
   if (d < 1.2 + 4.0 * r) return Paint::pure(cyan_side && x > 58 && d < 2.4 ? CYAN : LIGHT_GREEN);
   if (d < green_top) return Paint::pure(GREEN);
-  const double fringe = d - green_top;  // the magenta fringe, fading into the dark
-  if (fringe < 1.5 + r) return Paint::pure(MAGENTA);
-  const Ramp fade{MAGENTA, BLACK};
-  const double t = (fringe - 1.5 - r) / (2.0 + 2.0 * r);
-  if (t >= 1.0) return std::nullopt;
-  return fade.at(t);
+  // The magenta fringe on top ends crisply against the night: a fade, drawn in cells, would
+  // crumble along the ragged tops of the rays.
+  if (d - green_top < 2.5 + 1.5 * r) return Paint::pure(MAGENTA);
+  return std::nullopt;
 }
 
 constexpr int STARS[][2] = {{3, 1}, {11, 3}, {20, 0}, {27, 4}, {36, 1}, {44, 3}, {49, 0},
@@ -59,7 +58,7 @@ struct Point {
   double x, y;
 };
 // The ridge line from left to right, drawn as straight flanks between these points.
-const std::vector<Point> RIDGE = {{0, 25},  {7, 21},  {13, 24}, {21, 18}, {30, 13},
+const std::vector<Point> RIDGE = {{0, 28},  {8, 27},  {14, 23}, {21, 18}, {30, 13},
                                   {34, 16}, {37, 15}, {45, 24}, {50, 22}, {57, 16},
                                   {62, 20}, {66, 19},  {73, 25}, {80, 27}};
 
@@ -77,7 +76,7 @@ double ridge_at(double x) {
 struct Peak {
   double x, y, from, to;
 };
-const std::vector<Peak> PEAKS = {{7, 21, 0, 13}, {30, 13, 13, 45}, {57, 16, 45, 62}, {66, 19, 62, 80}};
+const std::vector<Peak> PEAKS = {{14, 23, 0, 13}, {30, 13, 13, 45}, {57, 16, 45, 62}, {66, 19, 62, 80}};
 
 const Peak& peak_over(double x) {
   for (const auto& p : PEAKS)
@@ -100,23 +99,44 @@ double forest_top(double x) {
 
 // --- The foreground ------------------------------------------------------------------------
 
-struct Fir {
-  double x, top, bottom, width;
-  int tiers;
+// A fir drawn pixel by pixel: tiers of branches, each a little wider than the one above and
+// hanging over the next, on a short trunk. Snow lies along the lit (left) slope of each tier.
+struct Tier {
+  int top_half, bottom_half, height;  // half widths in pixels at the tier's top and bottom row
 };
-// Half the width of a fir at a point of its height: a narrow cone, each tier of branches flaring
-// out a little at its lower edge; nothing above its tip or below its foot.
-double fir_half(const Fir& f, double y) {
-  if (y < f.top || y > f.bottom) return -1;
-  const double u = (y - f.top) / (f.bottom - f.top);  // 0 at the tip
-  if (u > 0.93) return 0.5;                            // the trunk
-  const double t = u / 0.93 * f.tiers - std::floor(u / 0.93 * f.tiers);
-  return f.width / 2.0 * (0.10 + 0.90 * u) * (0.55 + 0.45 * t);
+struct Fir {
+  int x, top;  // centre column and tip row
+  std::vector<Tier> tiers;
+  int trunk;  // rows of trunk below the last tier
+};
+enum class FirPixel { none, needles, snow };
+
+FirPixel fir_pixel(const Fir& f, int x, int y) {
+  int row = f.top;
+  int above = -1;  // half width of the row above, -1 above the tip
+  for (const auto& t : f.tiers)
+    for (int r = 0; r < t.height; ++r, ++row) {
+      const int half = t.top_half + (t.bottom_half - t.top_half) * r / std::max(1, t.height - 1);
+      if (row != y) {
+        above = half;
+        continue;
+      }
+      const int dx = x - f.x;
+      if (std::abs(dx) > half) return FirPixel::none;
+      // Snow lines the lit slope of each tier: its leftmost pixel in every row but the first,
+      // which lies in the shadow of the tier above, and whatever sticks out past the row above.
+      const bool lit_edge = dx < 0 && r > 0 && (-dx == half || -dx > above);
+      return lit_edge ? FirPixel::snow : FirPixel::needles;
+    }
+  if (y >= row && y < row + f.trunk && std::abs(x - f.x) <= 1) return FirPixel::needles;
+  return FirPixel::none;
 }
-bool fir_at(const Fir& f, double x, double y) { return std::fabs(x - f.x) <= fir_half(f, y) + 0.15; }
 
 const std::vector<Fir> FIRS = {
-    {5.5, 20, 46, 14, 5}, {13.5, 29, 44, 8, 3}, {74.5, 16, 46, 15, 6}, {67.5, 32, 45, 7, 3},
+    {7, 14, {{0, 3, 5}, {1, 4, 5}, {2, 5, 6}, {2, 6, 6}, {3, 7, 6}}, 3},
+    {17, 30, {{0, 2, 4}, {1, 3, 4}, {1, 4, 4}}, 2},
+    {72, 13, {{0, 3, 5}, {1, 4, 6}, {2, 5, 6}, {2, 6, 6}, {3, 7, 7}}, 3},
+    {63, 32, {{0, 2, 4}, {1, 3, 4}, {1, 4, 4}}, 1},
 };
 
 double bank_top(double x) {
@@ -161,69 +181,61 @@ CellGrid draw_nordlicht(QuantiseStats& stats) {
     return Paint::pure(BLACK);
   });
 
-  // The lake mirrors everything above its shore, dimmed; a few ripple lines cross it and shift
-  // the reflection by a pixel.
-  // Each colour one step darker: bright colours to their dark form, dark ones shaded into black.
-  auto dim = [](Colour c) -> Paint {
-    switch (c) {
-      case WHITE: return Paint::mix(BLUE, LIGHT_GREY, 3);
-      case LIGHT_GREY: return Paint::mix(BLUE, LIGHT_GREY, 1);
-      case LIGHT_BLUE: return Paint::pure(BLUE);
-      case LIGHT_GREEN: return Paint::pure(GREEN);
-      case LIGHT_CYAN: return Paint::pure(CYAN);
-      case GREEN: return Paint::mix(BLACK, GREEN, 2);
-      case MAGENTA: return Paint::mix(BLACK, MAGENTA, 1);
-      case CYAN: return Paint::mix(BLACK, CYAN, 2);
-      default: return Paint::pure(c);
-    }
+  // The lake mirrors everything above its shore, dimmed to a few calm tones: the lit snow one
+  // light shade over the water's blue, the shaded flanks and the sky near the horizon the
+  // water's blue itself, the aurora a faint glow of its colour. Ripple lines cross it, shifting the
+  // mirror image by a pixel and breaking the snow's reflection with a line of open water.
+  auto dimmed = [](const Paint& p) -> Paint {
+    const Colour c = p.nearest();
+    if (c == WHITE || c == LIGHT_GREY || (p.lo == WHITE && p.hi == LIGHT_GREY))
+      return Paint::mix(BLUE, LIGHT_GREY, 1);
+    if (c == LIGHT_BLUE || c == BLUE) return Paint::pure(BLUE);
+    if (p.lo == BLACK && p.hi == BLUE) return Paint::pure(p.level >= 2 ? BLUE : BLACK);
+    if (c == LIGHT_GREEN || c == GREEN || c == LIGHT_CYAN || c == CYAN) return Paint::mix(BLUE, GREEN, 1);
+    if (c == MAGENTA) return Paint::mix(BLUE, MAGENTA, 1);
+    return Paint::pure(c);
   };
-  auto dimmed = [&](const Paint& p) -> Paint {
-    if (p.is_pure()) return dim(p.lo);
-    if (p.lo == BLACK && p.hi == BLUE) return Paint::mix(BLACK, BLUE, p.level);
-    if (p.lo == WHITE && p.hi == LIGHT_GREY) return Paint::mix(BLUE, LIGHT_GREY, 2);
-    if (p.lo == LIGHT_BLUE && p.hi == BLUE) return Paint::pure(BLUE);
-    return dim(p.nearest());
-  };
-  static constexpr int RIPPLES[] = {SHORE + 3, SHORE + 6, SHORE + 9, SHORE + 12};
+  // Ripples fill whole text rows, so that a cell never mixes a ripple pixel with the shade.
+  static constexpr int RIPPLE_ROWS[] = {SHORE / 2 + 2, SHORE / 2 + 5};
   c.paint([&](double x, double y) -> std::optional<Paint> {
     const int py = static_cast<int>(y);
     const int px = static_cast<int>(x);
     if (py < SHORE) return std::nullopt;
-    const bool ripple = std::find(std::begin(RIPPLES), std::end(RIPPLES), py) != std::end(RIPPLES);
+    const bool ripple =
+        std::find(std::begin(RIPPLE_ROWS), std::end(RIPPLE_ROWS), py / 2) != std::end(RIPPLE_ROWS);
     const int sy = std::max(0, 2 * SHORE - 1 - py);
     const int sx = std::clamp(px + (ripple ? 1 : 0), 0, WIDTH - 1);
     const Paint p = dimmed(above.at(sx, sy));
-    if (ripple) {
-      const double dash = std::sin(x * 0.19 + py * 1.7) + 0.6 * std::sin(x * 0.47 + py);
-      if (dash > 0.55 && p.nearest() == BLACK) return Paint::pure(BLUE);
-      if (dash > 0.55 && p.nearest() == BLUE) return Paint::pure(LIGHT_BLUE);
-    }
+    const double wave = std::sin(x * 0.23 + py * 0.9);
+    if (ripple && p == Paint::mix(BLUE, LIGHT_GREY, 1) && wave > 0.2) return Paint::pure(BLUE);
+    if (ripple && p == Paint::pure(BLUE) && wave > 0.75) return Paint::mix(BLUE, LIGHT_GREY, 1);
     return p;
   });
 
   // The snowy bank in front, lit along its top and blue in its hollows.
-  const Ramp snow{WHITE, LIGHT_GREY, LIGHT_BLUE, BLUE};
+  const Ramp snow{WHITE, LIGHT_GREY};
   c.paint([&](double x, double y) -> std::optional<Paint> {
     const double top = bank_top(x);
     if (y < top) return std::nullopt;
-    return snow.at((y - top) / 7.0 + (x > 40 ? 0.2 : 0.0));
+    return snow.at((y - top) / 1.5);
   });
 
-  // Dark firs with snow on the upper edge of each tier.
-  c.paint([&](double x, double y) -> std::optional<Paint> {
-    for (const auto& f : FIRS)
-      if (fir_at(f, x, y)) {
-        // Snow on the tips of the branches, lit from the left.
-        const bool edge = !fir_at(f, x, y - 1.0) && y > f.top + 2 && x < f.x - fir_half(f, y) * 0.45;
-        return Paint::pure(edge ? WHITE : BLACK);
+  // The firs in front of everything, black with their snow.
+  for (const auto& f : FIRS)
+    for (int y = 0; y < HEIGHT; ++y)
+      for (int x = 0; x < WIDTH; ++x) {
+        const FirPixel p = fir_pixel(f, x, y);
+        if (p == FirPixel::needles) c.set(x, y, BLACK);
+        if (p == FirPixel::snow) c.keep(x, y, WHITE);
       }
-    return std::nullopt;
-  });
 
   CellGrid shown = quantise_scene(c, stats);
   CellGrid cells(STORED_ROWS);
   for (int row = 0; row < SHOWN_ROWS; ++row)
     for (int x = 0; x < 80; ++x) cells.at(x, row) = shown.at(x, row);
+
+  // The signature, written into the snow of the bank.
+  put_text(cells, 29, SHOWN_ROWS - 1, "Nordlicht / Polarfuchs", attribute(BLUE, LIGHT_GREY));
 
   // Rows 23 to 25 stay blank; the caption below them is never shown by the viewer.
   put_text(cells, 2, 26, "Nordlicht  \xC2\xB7  Polarfuchs  \xC2\xB7  Blockgrafik  \xC2\xB7  velquorinth 1997",

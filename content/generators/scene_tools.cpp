@@ -12,6 +12,7 @@ namespace blockgen {
 CellGrid quantise_scene(Canvas& canvas, QuantiseStats& stats) {
   remove_specks(canvas);
   LookGrid looks = looks_of(canvas, &stats);
+  even_out_shades(looks);
   remove_lone_shades(looks);
   return render_cells(looks);
 }

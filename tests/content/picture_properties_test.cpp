@@ -167,7 +167,7 @@ TEST(AllPictures, ColourFiveWhereThePalettePlansIt) {
 }
 
 TEST(PlainArt, DrawnCellsAreLightGreyOnZeroCells) {
-  int with_low_glyphs = 0;
+  std::set<std::string_view> with_low_glyphs;
   for (const std::string_view name : {"plain_art_1", "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"}) {
     SCOPED_TRACE(std::string(name));
     const Cells cells = picture(name);
@@ -180,9 +180,10 @@ TEST(PlainArt, DrawnCellsAreLightGreyOnZeroCells) {
       EXPECT_FALSE(ch(c) >= 0xB0 && ch(c) <= 0xDF) << "block or line graphics " << int(ch(c));
     }
     EXPECT_GT(drawn, 200) << "a piece fills a good part of the screen";
-    with_low_glyphs += low;
+    if (low) with_low_glyphs.insert(name);
   }
-  EXPECT_GE(with_low_glyphs, 2) << "two pieces draw with glyphs below 0x20";
+  // Two pieces draw with glyphs below 0x20: the owl (entry 5) and the clown (entry 8).
+  EXPECT_EQ(with_low_glyphs, (std::set<std::string_view>{"plain_art_2", "plain_art_5"}));
 }
 
 TEST(BlockArt, MainlyShadesAndBlocksInManyColours) {

@@ -1,6 +1,6 @@
 // The pack tells one story: the results rank the eight entries under the names the menu gives
-// them, with totals and places that follow from the judges' columns, and the hall of fame lists
-// their artists.
+// them, with totals and places that follow from the judges' columns, the hall of fame lists
+// their artists, and every piece is signed with its title and its artist.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,5 +108,18 @@ TEST(Story, TheHallOfFameListsEveryArtistOfThisYear) {
   for (int r = 0; r < 45; ++r) hall += row_text(picture_blocks.hall_of_fame, r) + "\n";
   for (const auto& [entry, k] : results_rows()) {
     EXPECT_NE(hall.find(k.artist), std::string::npos) << k.artist << " (" << label(entry) << ")";
+  }
+}
+
+TEST(Story, EveryArtPieceIsSignedWithItsTitleAndArtistWhereTheViewerShowsIt) {
+  const auto rows = results_rows();
+  ASSERT_EQ(rows.size(), 8u);
+  for (const auto& [entry, k] : rows) {
+    const MenuEntry& e = menu_entries[entry];
+    const std::span<const TextCell> shown(e.picture, e.picture_rows * 80u);
+    const std::string signature = label(entry) + " / " + k.artist;
+    bool found = false;
+    for (int r = 0; r < e.picture_rows; ++r) found = found || row_text(shown, r).find(signature) != std::string::npos;
+    EXPECT_TRUE(found) << "entry " << entry << " shows no \"" << signature << "\"";
   }
 }

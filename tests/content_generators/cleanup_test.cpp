@@ -1,6 +1,8 @@
 // The cleanup rules: specks go, deliberate details and real shapes stay.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "content/generators/cleanup.h"
 
 namespace blockgen {
@@ -54,6 +56,34 @@ TEST(RemoveLoneShades, AShadeStepBetweenTwoBandsStaysAVerticalRamp) {
     g.at(x, 2) = Look::pixels(BLUE, BLUE);
   }
   EXPECT_EQ(remove_lone_shades(g), 0);
+}
+
+TEST(EvenOutShades, StripedShadesTakeTheNearestEvenLevel) {
+  struct Case {
+    Look before, after;
+  };
+  const Case cases[] = {
+      // ▒ always stripes: towards the upper colour where it can be the background...
+      {Look::shaded(BLACK, BLUE, 2), Look::shaded(BLACK, BLUE, 3)},
+      {Look::shaded(BLUE, LIGHT_GREY, 2), Look::shaded(BLUE, LIGHT_GREY, 3)},
+      // ...and to a quarter of it where it cannot.
+      {Look::shaded(LIGHT_GREY, WHITE, 2), Look::shaded(LIGHT_GREY, WHITE, 1)},
+      // Three quarters of a colour that cannot be a background: that colour.
+      {Look::shaded(LIGHT_GREY, WHITE, 3), Look::pixels(WHITE, WHITE)},
+      {Look::shaded(MAGENTA, LIGHT_MAGENTA, 3), Look::pixels(LIGHT_MAGENTA, LIGHT_MAGENTA)},
+      // Shades that tile evenly and plain pixels stay.
+      {Look::shaded(BLACK, BLUE, 1), Look::shaded(BLACK, BLUE, 1)},
+      {Look::shaded(BLACK, BLUE, 3), Look::shaded(BLACK, BLUE, 3)},
+      {Look::shaded(LIGHT_GREY, WHITE, 1), Look::shaded(LIGHT_GREY, WHITE, 1)},
+      {Look::pixels(WHITE, BLUE), Look::pixels(WHITE, BLUE)},
+  };
+  LookGrid g(1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) g.at(static_cast<int>(i), 0) = cases[i].before;
+  EXPECT_EQ(even_out_shades(g), 5);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(g.at(static_cast<int>(i), 0), cases[i].after) << "case " << i;
+    for (const Cell& cell : renderings(g.at(static_cast<int>(i), 0))) EXPECT_NE(cell.ch, MEDIUM_SHADE) << "case " << i;
+  }
 }
 
 }  // namespace

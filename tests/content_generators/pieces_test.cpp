@@ -96,6 +96,20 @@ TEST(BlockArtPieces, HaveTheirRowsPaletteAndGlyphs) {
   }
 }
 
+TEST(BlockArtPieces, ShadesTileEvenly) {
+  // No ▒, and ▓ only where its lighter colour cannot be the background: every other shade is
+  // ░ over the colour it covers most, which shows no stripe down the cells' ninth column.
+  for (const auto& p : draw_block_art())
+    for (int row = 0; row < p.cells.rows(); ++row)
+      for (int x = 0; x < 80; ++x) {
+        const Cell c = p.cells.at(x, row);
+        EXPECT_NE(c.ch, MEDIUM_SHADE) << p.name << " " << row << "," << x;
+        if (c.ch == DARK_SHADE) {
+          EXPECT_FALSE(can_be_background(foreground_of(c.attr))) << p.name << " " << row << "," << x;
+        }
+      }
+}
+
 TEST(BlockArtPieces, NordlichtHidesBlankRowsAndItsCaptionBelowTheShownRows) {
   const auto pieces = draw_block_art();
   const CellGrid& n = pieces.at(0).cells;

@@ -2,6 +2,8 @@
 // the documented stand-in where two colours cannot share a cell.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "content/generators/quantise.h"
 
 namespace blockgen {
@@ -84,6 +86,28 @@ TEST(CellLook, EveryDrawableShadeHasARenderingThatShowsIt) {
           EXPECT_NE(cell.attr, 0);
         }
       }
+}
+
+TEST(CellLook, AShadeIsDrawnOverTheColourItCoversMost) {
+  // The ninth column of a cell shows the background: over the majority colour it tiles evenly.
+  struct Case {
+    Look look;
+    std::vector<Cell> expected;
+  };
+  const Case cases[] = {
+      // A quarter of blue over black: ░ blue on black, never ▓ black on blue.
+      {Look::shaded(BLACK, BLUE, 1), {{LIGHT_SHADE, attribute(BLUE, BLACK)}}},
+      // Three quarters of blue: ░ black on blue.
+      {Look::shaded(BLACK, BLUE, 3), {{LIGHT_SHADE, attribute(BLACK, BLUE)}}},
+      {Look::shaded(BLUE, LIGHT_GREY, 3), {{LIGHT_SHADE, attribute(BLUE, LIGHT_GREY)}}},
+      // White cannot be a background: three quarters of it can only be ▓ white on grey.
+      {Look::shaded(LIGHT_GREY, WHITE, 3), {{DARK_SHADE, attribute(WHITE, LIGHT_GREY)}}},
+      {Look::shaded(LIGHT_GREY, WHITE, 1), {{LIGHT_SHADE, attribute(WHITE, LIGHT_GREY)}}},
+      // Half and half has no majority: both ways are offered.
+      {Look::shaded(BLACK, BLUE, 2), {{MEDIUM_SHADE, attribute(BLUE, BLACK)}, {MEDIUM_SHADE, attribute(BLACK, BLUE)}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(renderings(c.look), c.expected) << int(c.look.lo) << "/" << int(c.look.hi) << " level " << c.look.level;
 }
 
 TEST(RenderCells, ARowKeepsOneAttributeWhereTheLooksAllow) {
