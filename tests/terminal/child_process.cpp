@@ -20,6 +20,7 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const ChildOptions& opt
   ws.ws_col = static_cast<unsigned short>(options.columns);
   ws.ws_row = static_cast<unsigned short>(options.rows);
   if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+  ::tcgetattr(slave_, &initial_);  // before the child can change them
   int out[2] = {-1, -1};
   if (!options.stdout_to_tty && ::pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_ = ::fork();

@@ -2,6 +2,7 @@
 // time-outs, its standard output on a pipe, always killed and reaped at the end.
 #pragma once
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <optional>
@@ -39,6 +40,8 @@ class PtyChild {
   const std::string& output() const { return output_; }
   std::string stdout_text();  // what came on the stdout pipe
   int slave_fd() const { return slave_; }  // held open to compare terminal settings
+  // The terminal's settings as the child was started on them.
+  const termios& initial_settings() const { return initial_; }
 
  private:
   bool pump(std::chrono::milliseconds timeout);
@@ -47,6 +50,7 @@ class PtyChild {
   int master_ = -1, slave_ = -1, stdout_read_ = -1;
   std::string output_, stdout_;
   std::optional<int> status_;
+  termios initial_{};
 };
 
 }  // namespace velq_test

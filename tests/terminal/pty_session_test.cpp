@@ -24,7 +24,7 @@ const std::string probe = "\x1b[?u\x1b[c";
 
 struct Session {
   explicit Session(ChildOptions options = {}) : child({VELQ_BINARY}, with_env(options)) {
-    tcgetattr(child.slave_fd(), &before);
+    before = child.initial_settings();
   }
   static ChildOptions with_env(ChildOptions o) {
     o.env.push_back("VELQUORINTH_HOST=terminal");
