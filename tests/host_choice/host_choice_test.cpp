@@ -1,52 +1,23 @@
 // velquorinth picks its host from the environment; without a display and without a terminal it
 // says so in one line and exits 1.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/sim_run.h"
+#include "tests/support/run.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out, err;
-};
+using testing_support::RunResult;
 
 // Runs velquorinth in a session of its own (so without a controlling terminal), with standard
 // input from /dev/null and only the given environment.
-Result run_detached(std::vector<std::string> env) {
-  const std::string dir = testing_support::temp_dir();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string binary = VELQ_BINARY;
-  char* argv[] = {binary.data(), nullptr};
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, binary.c_str(), &actions, &attr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-           testing_support::read_file(dir + "/out"), testing_support::read_file(dir + "/err")};
-  std::filesystem::remove_all(dir);
-  return r;
+RunResult run_detached(const std::vector<std::string>& env) {
+  testing_support::ChildOptions options = testing_support::captured();
+  options.exact_env = env;
+  options.grouping = testing_support::Grouping::session;
+  return testing_support::run({VELQ_BINARY}, options);
 }
 
 }  // namespace
@@ -67,7 +38,7 @@ TEST(HostChoice, ANamedDisplayNobodyServesIsSaidSo) {
     // Leaks inside the display libraries after a failed open are none of ours.
     std::vector<std::string> env = c.env;
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    const Result r = run_detached(env);
+    const RunResult r = run_detached(env);
     EXPECT_EQ(r.status, 1) << c.env.back();
     const std::size_t at = r.err.rfind('\n', r.err.size() >= 2 ? r.err.size() - 2 : 0);
     const std::string last = at == std::string::npos ? r.err : r.err.substr(at + 1);
@@ -88,7 +59,7 @@ TEST(HostChoice, WithoutDisplayOrTerminalItSaysSoAndExits1) {
       {{"VELQUORINTH_HOST=tty"}, "velquorinth: VELQUORINTH_HOST must be window or terminal, not 'tty'\n"},
   };
   for (const auto& c : cases) {
-    const Result r = run_detached(c.env);
+    const RunResult r = run_detached(c.env);
     const std::string what = c.env.empty() ? "no environment" : c.env[0];
     EXPECT_EQ(r.status, 1) << what;
     EXPECT_EQ(r.err, c.message) << what;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace testing_support {
 
 struct TraceLine {
@@ -33,11 +35,5 @@ SimResult run_sim(const SimRun& run);
 
 // Runs the simulator with exactly these arguments (for command-line tests).
 SimResult run_sim_args(const std::vector<std::string>& args);
-
-// A fresh empty directory for a test's files.
-std::string temp_dir();
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& text);
 
 }  // namespace testing_support

@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "fuzz/terminal/decoder_property.h"
+#include "tests/support/files.h"
 
 TEST(DecoderCorpus, EveryInputGivesValidBytesAndReleasesEveryKey) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VELQ_DECODER_CORPUS)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testing_support::read_file(entry.path());
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     EXPECT_EQ(velq_fuzz::check_decoder(data), "") << entry.path();
     ++files;
   }

@@ -1,100 +1,51 @@
 // velquorinth in a real terminal that speaks the kitty keyboard protocol, under Xvfb, with keys
 // from xdotool: the flags are pushed and popped, taps (press and release at once) still reach
 // the program, and the session ends with the terminal restored.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+#include "tests/support/path_lookup.h"
+#include "tests/support/run.h"
+#include "tests/support/xvfb.h"
 #include "tests/terminal/session_script.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A child process killed and reaped when it goes out of scope.
-class Process {
- public:
-  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, int displayfd_write = -1) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (displayfd_write >= 0) ::dup2(displayfd_write, 3);
-      for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
-      ::_exit(127);
-    }
-  }
-  ~Process() {
-    if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(20ms);
-    }
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// Xvfb on a free display number it picks itself; empty when it did not start.
-std::string start_xvfb(std::unique_ptr<Process>& xvfb) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  xvfb = std::make_unique<Process>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-      std::vector<std::string>{}, fds[1]);
-  ::close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (::poll(&p, 1, 10000) > 0) {
-    char c;
-    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number.push_back(c);
-  }
-  ::close(fds[0]);
-  return number.empty() ? "" : ":" + number;
-}
-
 TEST(KittySession, KeyboardProtocolSessionThroughARealTerminal) {
   for (const char* tool : {"kitty", "Xvfb", "xdotool"}) {
-    if (!velq_test::have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!testing_support::have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  std::unique_ptr<Process> xvfb;
-  const std::string display = start_xvfb(xvfb);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const testing_support::Xvfb xvfb("1280x800x24", 10s);
+  const std::string display = xvfb.display();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << xvfb.error();
 
   velq_test::SessionScript script;
   const std::string dump = script.path("bytes");
-  Process kitty({"kitty", "--config", "NONE", "--class", "velqtest", "--dump-bytes", dump, "-o",
-                 "initial_window_width=100c", "-o", "initial_window_height=30c", "-o", "remember_window_size=no",
-                 "sh", script.path("run.sh")},
-                {"DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "KITTY_DISABLE_WAYLAND=1"});
+  // kitty and what it starts, in a group of their own: asked to end with SIGTERM, killed after 2 s.
+  testing_support::ChildOptions options;
+  options.in = options.out = options.err = testing_support::Stream::null();
+  options.env = {"DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "KITTY_DISABLE_WAYLAND=1"};
+  options.grouping = testing_support::Grouping::group;
+  options.term_grace = 2s;
+  const testing_support::ChildProcess kitty(
+      {"kitty", "--config", "NONE", "--class", "velqtest", "--dump-bytes", dump, "-o", "initial_window_width=100c",
+       "-o", "initial_window_height=30c", "-o", "remember_window_size=no", "sh", script.path("run.sh")},
+      options);
   ASSERT_TRUE(script.wait_for("pid", 60s)) << "kitty did not start the session";
   const std::string x = "DISPLAY=" + display + " xdotool ";
-  const std::string window = velq_test::command_output(x + "search --sync --class velqtest | head -1");
+  const std::string window = testing_support::command_output(x + "search --sync --class velqtest | head -1");
   ASSERT_FALSE(window.empty());
-  velq_test::command_output(x + "windowfocus --sync " + window + " 2>/dev/null");
+  testing_support::command_output(x + "windowfocus --sync " + window + " 2>/dev/null");
   std::this_thread::sleep_for(1500ms);
 
   auto key = [&](const char* name) {
-    velq_test::command_output(x + "key " + name);
+    testing_support::command_output(x + "key " + name);
     std::this_thread::sleep_for(700ms);
   };
   key("Down");

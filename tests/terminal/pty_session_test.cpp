@@ -10,23 +10,23 @@
 #include <cstring>
 
 #include "app/menu_entries.h"
-#include "tests/terminal/child_process.h"
+#include "tests/support/pty_child.h"
 #include "tests/terminal/vterm_screen.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using velq_test::ChildOptions;
-using velq_test::PtyChild;
+using testing_support::PtyChild;
+using testing_support::PtyOptions;
 
 const std::string farewell = "velquorinth 1997\n\n";
 const std::string probe = "\x1b[?u\x1b[c";
 
 struct Session {
-  explicit Session(ChildOptions options = {}) : child({VELQ_BINARY}, with_env(options)) {
+  explicit Session(PtyOptions options = {}) : child({VELQ_BINARY}, with_env(options)) {
     before = child.initial_settings();
   }
-  static ChildOptions with_env(ChildOptions o) {
+  static PtyOptions with_env(PtyOptions o) {
     o.env.push_back("VELQUORINTH_HOST=terminal");
     o.env.push_back("COLORTERM=truecolor");
     return o;
@@ -152,7 +152,7 @@ TEST(PtySession, ACrashSignalRestoresTheTerminalAndStillKills) {
 }
 
 TEST(PtySession, FarewellOnATerminalStdoutComesAfterTheScreenIsGivenBack) {
-  ChildOptions o;
+  PtyOptions o;
   o.stdout_to_tty = true;
   Session s(o);
   s.handshake(false);
@@ -169,7 +169,7 @@ TEST(PtySession, FarewellOnATerminalStdoutComesAfterTheScreenIsGivenBack) {
 }
 
 TEST(PtySession, ASmallTerminalSaysWhatItNeedsAndDrawsOnceResized) {
-  ChildOptions o;
+  PtyOptions o;
   o.columns = 60;
   o.rows = 20;
   Session s(o);

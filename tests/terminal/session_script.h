@@ -2,23 +2,21 @@
 // checks: terminal settings before and after, the exit status, standard output, the pid.
 #pragma once
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/files.h"
 
 namespace velq_test {
 
 class SessionScript {
  public:
-  explicit SessionScript(const std::string& extra_env = "") {
-    char tmpl[] = "/tmp/velq-session-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    std::ofstream s(path("run.sh"));
+  explicit SessionScript(const std::string& extra_env = "") : dir_(testing_support::temp_dir("session")) {
+    std::ostringstream s;
     s << "stty -g > " << path("before") << "\n"
       << "sh -c 'echo $$ > " << path("pid") << "; exec env VELQUORINTH_HOST=terminal " << extra_env << " "
       << VELQ_BINARY << "' > " << path("out") << " 2> " << path("err") << "\n"
@@ -26,18 +24,14 @@ class SessionScript {
       << "stty -g > " << path("after") << "\n"
       << "mv " << path("status.tmp") << " " << path("status") << "\n"
       << "sleep 30\n";
+    testing_support::write_file(path("run.sh"), s.str());
   }
   ~SessionScript() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& name) const { return testing_support::read_file(path(name)); }
   // Waits for a file to appear; false after `timeout`.
   bool wait_for(const std::string& name, std::chrono::milliseconds timeout) const {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -55,21 +49,5 @@ class SessionScript {
  private:
   std::string dir_;
 };
-
-// Runs a command line, returns its standard output.
-inline std::string command_output(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-inline bool have_tool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 }  // namespace velq_test

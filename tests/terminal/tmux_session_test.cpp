@@ -1,10 +1,14 @@
 // velquorinth in tmux, driven with send-keys (no key releases there: the fallback path), its
 // screen read with capture-pane -e through a terminal emulator.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "app/menu_entries.h"
+#include "tests/support/path_lookup.h"
+#include "tests/support/run.h"
 #include "tests/terminal/session_script.h"
 #include "tests/terminal/vterm_screen.h"
 
@@ -17,7 +21,7 @@ class Tmux {
   Tmux() : socket_("velq-test-" + std::to_string(::getpid())) {}
   ~Tmux() { run("kill-server"); }
   std::string run(const std::string& args) {
-    return velq_test::command_output("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+    return testing_support::command_output("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
   }
   // The pane as a terminal emulator shows the captured lines with their colours.
   velq_test::VtermScreen capture() {
@@ -44,7 +48,7 @@ std::uint32_t label_fg(const velq_test::VtermScreen& s, int entry) {
 }
 
 TEST(TmuxSession, MenuPictureBackAndOutWithTheTerminalRestored) {
-  if (!velq_test::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   velq_test::SessionScript script;
   Tmux tmux;
   tmux.run("new-session -d -s velq -x 100 -y 30 'sh " + script.path("run.sh") + "'");

@@ -6,9 +6,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <string>
+
+#include "tests/support/files.h"
 
 namespace window_test {
 
@@ -106,8 +107,8 @@ bool read_png(const std::string& path, Picture& out, std::string& error) {
 
 // XWD: a header of 25 big-endian 32-bit fields, the window name, the colour map, then pixels.
 bool read_xwd(const std::string& path, Picture& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = testing_support::read_file(path);
+  const std::vector<unsigned char> d(bytes.begin(), bytes.end());
   auto field = [&](int i) -> std::uint32_t {
     const std::size_t o = static_cast<std::size_t>(i) * 4;
     return std::uint32_t{d[o]} << 24 | std::uint32_t{d[o + 1]} << 16 | std::uint32_t{d[o + 2]} << 8 | d[o + 3];

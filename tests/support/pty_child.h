@@ -1,7 +1,6 @@
-// The real binary on a pseudo-terminal for session tests: its terminal output read with
-// time-outs, its standard output on a pipe, always killed and reaped at the end.
+// A program on a pseudo-terminal of its own, as its controlling terminal: what it draws there read
+// with time-outs, its standard output on a pipe (or the terminal), standard error to /dev/null.
 #pragma once
-#include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
@@ -9,9 +8,12 @@
 #include <string>
 #include <vector>
 
-namespace velq_test {
+#include "tests/support/child_process.h"
+#include "tests/support/unique_fd.h"
 
-struct ChildOptions {
+namespace testing_support {
+
+struct PtyOptions {
   int columns = 80, rows = 25;
   std::vector<std::string> env;  // NAME=value added to the environment
   bool stdout_to_tty = false;    // else a pipe the test reads
@@ -19,10 +21,8 @@ struct ChildOptions {
 
 class PtyChild {
  public:
-  PtyChild(const std::vector<std::string>& argv, const ChildOptions& options);
-  ~PtyChild();
-  PtyChild(const PtyChild&) = delete;
-  PtyChild& operator=(const PtyChild&) = delete;
+  // Throws when the terminal cannot be made or the program cannot be started.
+  PtyChild(const std::vector<std::string>& argv, const PtyOptions& options);
 
   // Reads terminal output until `needle` shows up after `from` (an offset into output());
   // returns its offset, or nullopt after `timeout`.
@@ -38,19 +38,19 @@ class PtyChild {
   bool running();
 
   const std::string& output() const { return output_; }
-  std::string stdout_text();  // what came on the stdout pipe
-  int slave_fd() const { return slave_; }  // held open to compare terminal settings
-  // The terminal's settings as the child was started on them.
+  std::string stdout_text();                     // what came on the stdout pipe
+  int slave_fd() const { return slave_.get(); }  // held open to compare terminal settings
+  // The terminal's settings before the program started, to compare with those it leaves.
   const termios& initial_settings() const { return initial_; }
 
  private:
   bool pump(std::chrono::milliseconds timeout);
 
-  pid_t pid_ = -1;
-  int master_ = -1, slave_ = -1, stdout_read_ = -1;
-  std::string output_, stdout_;
-  std::optional<int> status_;
+  UniqueFd master_, slave_;
   termios initial_{};
+  std::optional<ChildProcess> child_;  // last: ended before the terminal closes
+  bool stdout_open_ = false;
+  std::string output_, stdout_;
 };
 
-}  // namespace velq_test
+}  // namespace testing_support
