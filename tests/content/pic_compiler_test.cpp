@@ -2,17 +2,13 @@
 // form it writes back, and the command line the build runs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "content/compiler/pic_source.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -220,17 +216,12 @@ TEST(PicDecompile, CellsTheHeaderCannotExpressAreErrors) {
 class PicTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velq-pic-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = testing_support::temp_dir(std::string("pic-") +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) { testing_support::write_file(dir_ / name, text); }
   static constexpr std::pair<const char*, int> pictures[] = {
       {"menu", 25},        {"editorial", 47},   {"tutorial", 130},   {"results", 36},     {"hall_of_fame", 45},
       {"block_art_1", 28}, {"block_art_2", 24}, {"block_art_3", 23}, {"plain_art_1", 23}, {"plain_art_2", 23},
@@ -247,15 +238,11 @@ class PicTool : public ::testing::Test {
   }
   // Runs velq-pic on the thirteen sources of the directory; returns the exit status.
   int run(std::string& errors) {
-    std::string cmd = std::string(VELQ_PIC_TOOL) + " -o " + (dir_ / "out.cpp").string();
-    for (const auto& p : pictures) cmd += " " + (dir_ / (std::string(p.first) + ".pic")).string();
-    cmd += " 2>" + (dir_ / "stderr.txt").string();
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(dir_ / "stderr.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    errors = s.str();
-    return status;
+    std::vector<std::string> argv = {VELQ_PIC_TOOL, "-o", (dir_ / "out.cpp").string()};
+    for (const auto& p : pictures) argv.push_back((dir_ / (std::string(p.first) + ".pic")).string());
+    const auto r = testing_support::run(argv);
+    errors = r.err;
+    return r.status;
   }
   std::filesystem::path dir_;
 };
@@ -283,10 +270,7 @@ TEST_F(PicTool, GoodSourcesBecomeTheGeneratedBlocks) {
   write_sources(drawn().text());
   std::string errors;
   ASSERT_EQ(run(errors), 0) << errors;
-  std::ifstream in(dir_ / "out.cpp");
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string out = s.str();
+  const std::string out = testing_support::read_file(dir_ / "out.cpp");
   EXPECT_NE(out.find("constexpr PictureBlocks picture_blocks = {"), std::string::npos);
   EXPECT_NE(out.find("const TextCell* const menu_picture = picture_blocks.menu;"), std::string::npos);
   // The fixture's first cell, 'G' in 07, opens the plain_art_3 block; its third row starts with
@@ -302,13 +286,9 @@ TEST_F(PicTool, CanonicalModeWritesTheSourceBack) {
   Fixture f = drawn();
   f.glyphs[0] += "   ";
   write("plain_art_3.pic", f.text());
-  const std::string cmd = std::string(VELQ_PIC_TOOL) + " --canonical " + (dir_ / "plain_art_3.pic").string() +
-                          " >" + (dir_ / "canonical.pic").string();
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::ifstream in(dir_ / "canonical.pic", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(s.str(), drawn().text());
+  const auto r = testing_support::run({VELQ_PIC_TOOL, "--canonical", (dir_ / "plain_art_3.pic").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, drawn().text());
 }
 
 }  // namespace

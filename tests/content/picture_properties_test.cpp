@@ -6,17 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <span>
-#include <sstream>
 #include <string>
 
 #include "app/menu_entries.h"
 #include "content/compiler/pic_source.h"
 #include "content/look/picture_spans.h"
 #include "content/pictures.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -216,19 +215,12 @@ TEST(BlockArt, EntryNineKeepsFiveUnshownRowsWithATwoRowCaption) {
 }
 
 // The documents: German with its umlauts and sharp s at their code page 437 positions.
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Documents, UmlautsOfTheSourcesAreBuiltAtTheirCodes) {
   const std::pair<std::string_view, std::uint8_t> letters[] = {
       {"ä", 0x84}, {"ö", 0x94}, {"ü", 0x81}, {"Ä", 0x8E}, {"Ö", 0x99}, {"Ü", 0x9A}, {"ß", 0xE1}};
   for (const std::string_view name : {"editorial", "tutorial", "results", "hall_of_fame"}) {
     SCOPED_TRACE(std::string(name));
-    const std::string source = read(source_path(name));
+    const std::string source = testing_support::read_file(source_path(name));
     const std::string glyph_layer =
         source.substr(source.find("\nglyphs\n"), source.find("\nattributes\n") - source.find("\nglyphs\n"));
     const Cells cells = picture(name);
@@ -254,7 +246,7 @@ class SourceRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SourceRoundTrip, BuiltCellsGiveTheSourceBack) {
   const std::string name = GetParam();
-  const std::string source = read(source_path(name));
+  const std::string source = testing_support::read_file(source_path(name));
   const auto parsed = pic::parse(source, source_path(name).string(), name);
   ASSERT_TRUE(parsed.picture) << pic::format(parsed.diagnostics.front());
   const auto back = pic::decompile(parsed.picture->header, picture(name));

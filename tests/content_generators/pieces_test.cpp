@@ -2,33 +2,25 @@
 // pieces have the shape and the palette the pack's menu and viewer rely on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "content/compiler/pic_source.h"
 #include "content/generators/block_art.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
 
 namespace blockgen {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::read_file;
 
 TEST(BlockArtGenerator, RegeneratesTheCommittedSourcesExactly) {
-  const fs::path dir = fs::temp_directory_path() / ("velq-blockgen-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = testing_support::temp_dir("blockgen");
   const std::string command = std::string(VELQ_BLOCKGEN_TOOL) + " " + dir.string();
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto generated = testing_support::run({VELQ_BLOCKGEN_TOOL, dir.string()});
+  ASSERT_EQ(generated.status, 0) << command << "\n" << generated.err;
   for (const char* name : {"block_art_1", "block_art_2", "block_art_3"}) {
     const std::string made = read_file(dir / (std::string(name) + ".pic"));
     const std::string committed = read_file(fs::path(VELQ_CONTENT_DIR) / (std::string(name) + ".pic"));
