@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine/display.h"
-#include "tests/pc/trace_capture.h"
+#include "tests/support/traced_machine.h"
 
 using Lines = std::vector<std::string>;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine/keyboard.h"
-#include "tests/pc/trace_capture.h"
+#include "tests/support/traced_machine.h"
 
 namespace {
 

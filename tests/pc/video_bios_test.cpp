@@ -3,7 +3,7 @@
 
 #include "machine/bios.h"
 #include "pc/console_runtime.h"
-#include "tests/pc/trace_capture.h"
+#include "tests/support/traced_machine.h"
 
 TEST(VideoBios, CursorShapesReachTheCrtController) {
   struct Case {

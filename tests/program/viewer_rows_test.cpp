@@ -6,7 +6,7 @@
 
 #include "machine/input_delay.h"
 #include "machine/keyboard.h"
-#include "tests/pc/trace_capture.h"
+#include "tests/support/traced_machine.h"
 #include "viewer/viewer.h"
 
 namespace {
