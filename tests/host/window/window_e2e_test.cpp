@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/window/picture_compare.h"
+#include "tests/host/window/x_close_request.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/path_lookup.h"
 #include "tests/support/xvfb.h"
-#include "tests/window/picture_compare.h"
-#include "tests/window/x_close_request.h"
 
 namespace {
 

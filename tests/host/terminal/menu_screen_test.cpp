@@ -13,8 +13,8 @@
 #include "host/common/run_program.h"
 #include "host/terminal/screen_encoder.h"
 #include "pc/emulated_pc.h"
+#include "tests/host/terminal/vterm_screen.h"
 #include "text/cp437.h"
-#include "tests/terminal/vterm_screen.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/terminal/palette256.h"
-#include "tests/terminal/vterm_screen.h"
+#include "tests/host/terminal/vterm_screen.h"
 
 namespace {
 

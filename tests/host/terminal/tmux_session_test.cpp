@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "app/menu_entries.h"
+#include "tests/host/terminal/session_script.h"
+#include "tests/host/terminal/vterm_screen.h"
 #include "tests/support/path_lookup.h"
 #include "tests/support/run.h"
-#include "tests/terminal/session_script.h"
-#include "tests/terminal/vterm_screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/window/x_close_request.h"
+#include "tests/host/window/x_close_request.h"
 
 #include <X11/Xlib.h>
 

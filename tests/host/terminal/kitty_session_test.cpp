@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/terminal/session_script.h"
 #include "tests/support/child_process.h"
 #include "tests/support/path_lookup.h"
 #include "tests/support/run.h"
 #include "tests/support/xvfb.h"
-#include "tests/terminal/session_script.h"
 
 namespace {
 

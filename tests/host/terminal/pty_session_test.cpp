@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "app/menu_entries.h"
+#include "tests/host/terminal/vterm_screen.h"
 #include "tests/support/pty_child.h"
-#include "tests/terminal/vterm_screen.h"
 
 namespace {
 

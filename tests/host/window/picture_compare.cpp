@@ -1,4 +1,4 @@
-#include "tests/window/picture_compare.h"
+#include "tests/host/window/picture_compare.h"
 
 #include <png.h>
 
