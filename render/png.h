@@ -4,6 +4,7 @@
 // as the monitor did; the pixels themselves stay square-addressed and exact.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -27,5 +28,8 @@ inline ImageView view(const Image& image) { return {image, WIDTH, HEIGHT}; }
 // else RGB. The file appears whole or not at all (see staged_file.h); on failure returns
 // false and sets `error` to one line naming the path and the cause.
 bool write_png(const std::string& path, ImageView image, std::string& error);
+
+// The same PNG into an open stream, which is left open; on failure `reason` says why.
+bool encode_png(std::FILE* file, ImageView image, std::string& reason);
 
 }  // namespace render

@@ -127,21 +127,30 @@ bool encode(std::FILE* file, int width, int height, PngPixels& pixels, PngErrors
 
 }  // namespace
 
-bool write_png(const std::string& path, ImageView image, std::string& error) {
+bool encode_png(std::FILE* file, ImageView image, std::string& reason) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    error = "cannot write '" + path + "': the image has no pixels";
+    reason = "the image has no pixels";
     return false;
   }
   PngPixels pixels = pack(image);
-  auto file = StagedFile::open(path, error);
-  if (!file) return false;
   PngErrors errors;
   errno = 0;
-  if (!encode(file->stream(), image.width, image.height, pixels, errors)) {
+  if (!encode(file, image.width, image.height, pixels, errors)) {
     // libpng's own words for a failed write say less than the system's.
     const bool write_failed = std::strcmp(errors.message, "Write Error") == 0 && errno != 0;
-    error = "cannot write '" + path + "': " + (write_failed ? std::strerror(errno) : errors.message);
+    reason = write_failed ? std::strerror(errno) : errors.message;
+    return false;
+  }
+  return true;
+}
+
+bool write_png(const std::string& path, ImageView image, std::string& error) {
+  auto file = StagedFile::open(path, error);
+  if (!file) return false;
+  std::string reason;
+  if (!encode_png(file->stream(), image, reason)) {
+    error = "cannot write '" + path + "': " + reason;
     return false;  // the staged file goes away with `file`
   }
   return file->commit(error);
