@@ -28,6 +28,8 @@ RULES = {
     "pc/": [],
     "render/": ["pc/vga_state.h"],
     "text/": [],
+    # Screenshots, recordings and exports: the rasteriser, the frame clock, and the pictures.
+    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "content/"],
     # The hosts: the PC, the rasteriser, what hosts share, and the program only through its
     # entry point, which host/common runs.
     "host/common/": ["pc/", "app/main.h"],
