@@ -37,7 +37,7 @@ RULES = {
     "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "text/"],
     # The window module holds the window host alone: no emulated PC, no program.
     "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/"],
-    "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h"],
+    "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h", "capture/export.h"],
     # Tests, benchmarks and fuzzers may reach anything.
     "tests/": None,
     "bench/": None,
