@@ -55,10 +55,9 @@ struct Deflater::Impl {
 };
 
 Deflater::Deflater(int level) : impl_(std::make_unique<Impl>()) {
-  // Run-length matching suits the long runs of a text screen at the fast levels; the slow
-  // levels look for repeated glyph rows too.
-  const int strategy = level <= 3 ? Z_RLE : Z_DEFAULT_STRATEGY;
-  if (deflateInit2(&impl_->z, level, Z_DEFLATED, 15, 9, strategy) != Z_OK)
+  // zlib's own strategy finds the glyph rows a text screen repeats: at level 1 it is both
+  // faster and smaller than run-length matching alone.
+  if (deflateInit2(&impl_->z, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("zlib cannot start a compressor");
 }
 
