@@ -230,9 +230,8 @@ TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
 }
 
 // Debian's ansilove renders the binary text at 80 columns and 9-pixel letters: every cell in
-// its colours, and the block art (shade and block glyphs, which its own font draws as ours
-// does) pixel for pixel; the XBin with our font and palette exactly as we draw it, at 8 pixels
-// a letter.
+// its colours, and spaces, shades and blocks (which its own font draws as ours does) pixel for
+// pixel; the XBin with our font and palette exactly as we draw it, at 8 pixels a letter.
 TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
   if (!have("ansilove")) {
     if (std::getenv("CI") != nullptr) FAIL() << "ansilove is missing (tools/debian-packages-test.txt has it)";
@@ -252,17 +251,23 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
     const Rgb bin = read_png(work + "/bin.png");
     EXPECT_EQ(bin.width, 720) << label;
     ASSERT_EQ(bin.height, p.info->shown_rows * 16) << label;
-    int wrong = 0;
+    // Every pixel in one of its cell's two colours; the cells of spaces, shades and blocks,
+    // which ansilove's font draws as ours does, pixel for pixel.
+    int wrong = 0, differ = 0, blocks = 0;
     for (int y = 0; y < bin.height; ++y)
       for (int x = 0; x < 720; ++x) {
-        const unsigned attr = p.cells[static_cast<std::size_t>(y / 16) * 80 + x / 9] >> 8;
-        const std::uint32_t px = bin.pixels[static_cast<std::size_t>(y) * 720 + x];
-        wrong += px != colour(attr & 15) && px != colour(attr >> 4 & 7);
+        const std::uint16_t cell = p.cells[static_cast<std::size_t>(y / 16) * 80 + x / 9];
+        const unsigned attr = cell >> 8, code = cell & 0xFF;
+        const std::size_t i = static_cast<std::size_t>(y) * 720 + x;
+        wrong += bin.pixels[i] != colour(attr & 15) && bin.pixels[i] != colour(attr >> 4 & 7);
+        const bool block = code == 0 || code == 0x20 || code == 0xFF || (code >= 0xB0 && code <= 0xB2) ||
+                           (code >= 0xDB && code <= 0xDF);
+        blocks += block;
+        differ += block && bin.pixels[i] != ours.pixels[i];
       }
     EXPECT_EQ(wrong, 0) << label << ": pixels in neither of their cell's colours";
-    if (p.name.substr(0, 9) == "block_art") {
-      EXPECT_EQ(bin.pixels, ours.pixels) << label;
-    }
+    EXPECT_EQ(differ, 0) << label << ": pixels of spaces, shades and blocks drawn otherwise";
+    EXPECT_GT(blocks, 0) << label;
 
     ASSERT_EQ(run("ansilove -q -o " + shell_quoted(work + "/xb.png") + " " + shell_quoted(stem + ".xb")).status, 0);
     const Rgb xb = read_png(work + "/xb.png");
