@@ -6,6 +6,7 @@ namespace host {
 
 const char* const USAGE =
     "usage: velquorinth [--play SCRIPT]\n"
+    "       velquorinth --export DIR\n"
     "       velquorinth --help | --version\n"
     "The art pack velquorinth 1997 on an emulated VGA: in a window where there is a display,\n"
     "else on the terminal (80x25 cells or more).\n"
@@ -22,6 +23,9 @@ const char* const USAGE =
     "Options:\n"
     "  --play SCRIPT   show mode: play a key script (the simulator's format, see\n"
     "                  velquorinth-sim --help) in real time, looping; any key ends the show\n"
+    "  --export DIR    write the menu and the twelve pictures into the folder DIR, each as\n"
+    "                  LABEL.bin (binary text with SAUCE), LABEL.xb (XBin with the VGA's\n"
+    "                  font and palette) and LABEL.png (the whole picture), and show nothing\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -59,6 +63,22 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         return std::nullopt;
       }
       c.play = value;
+    } else if (a == "--export" || a.rfind("--export=", 0) == 0) {
+      std::string value;
+      if (a == "--export") {
+        if (i + 1 >= args.size()) {
+          error = "--export needs a folder";
+          return std::nullopt;
+        }
+        value = args[++i];
+      } else {
+        value = a.substr(9);
+      }
+      if (value.empty()) {
+        error = "--export needs a folder";
+        return std::nullopt;
+      }
+      c.export_dir = value;
     } else {
       error = "unknown option " + quoted(a) + " (see --help)";
       return std::nullopt;

@@ -10,6 +10,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::optional<std::string> play;  // show mode: the key script to play
+  std::optional<std::string> export_dir;  // write the pictures there instead of showing them
 };
 
 extern const char* const USAGE;

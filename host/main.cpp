@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/export.h"
 #include "host/command_line.h"
 #include "host/common/display.h"
 #include "host/common/key_script.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     std::fputs("velquorinth " VELQ_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  if (command->export_dir) return capture::export_command(*command->export_dir);
   host::RunOptions options;
   if (command->play) {
     options.show = read_show(*command->play, error);

@@ -5,15 +5,14 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "render/render.h"
+#include "render/png.h"
+#include "render/staged_file.h"
 
 namespace render {
 
@@ -41,8 +40,10 @@ struct PngPixels {
   std::vector<png_bytep> rows;
 };
 
-PngPixels pack(const Image& image) {
+PngPixels pack(ImageView view) {
   PngPixels out;
+  const auto image = view.pixels;
+  const auto width = static_cast<std::size_t>(view.width);
   std::vector<std::uint32_t> colours;
   std::vector<png_byte> index(image.size());
   std::uint32_t last = 0;
@@ -69,8 +70,8 @@ PngPixels pack(const Image& image) {
   if (!indexed) {
     out.colour_type = PNG_COLOR_TYPE_RGB;
     out.bit_depth = 8;
-    out.stride = static_cast<std::size_t>(WIDTH) * 3;
-    out.data.resize(out.stride * HEIGHT);
+    out.stride = width * 3;
+    out.data.resize(out.stride * view.height);
     for (std::size_t i = 0; i < image.size(); ++i) {
       out.data[3 * i] = static_cast<png_byte>(image[i] >> 16);
       out.data[3 * i + 1] = static_cast<png_byte>(image[i] >> 8);
@@ -80,22 +81,23 @@ PngPixels pack(const Image& image) {
     for (const std::uint32_t c : colours)
       out.palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
     if (colours.size() <= 16) {
-      out.stride = WIDTH / 2;
-      out.data.resize(out.stride * HEIGHT);
-      for (std::size_t i = 0; i < out.data.size(); ++i)
-        out.data[i] = static_cast<png_byte>(index[2 * i] << 4 | index[2 * i + 1]);
+      out.stride = (width + 1) / 2;
+      out.data.assign(out.stride * view.height, 0);
+      for (std::size_t y = 0; y < static_cast<std::size_t>(view.height); ++y)
+        for (std::size_t x = 0; x < width; ++x)
+          out.data[y * out.stride + x / 2] |= static_cast<png_byte>(index[y * width + x] << (x % 2 ? 0 : 4));
     } else {
       out.bit_depth = 8;
-      out.stride = WIDTH;
+      out.stride = width;
       out.data = std::move(index);
     }
   }
-  for (int y = 0; y < HEIGHT; ++y) out.rows.push_back(out.data.data() + y * out.stride);
+  for (int y = 0; y < view.height; ++y) out.rows.push_back(out.data.data() + y * out.stride);
   return out;
 }
 
 // Everything libpng touches lives in the caller, so a longjmp out of libpng skips no destructor.
-bool encode(std::FILE* file, PngPixels& pixels, PngErrors& errors) {
+bool encode(std::FILE* file, int width, int height, PngPixels& pixels, PngErrors& errors) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(errors.message, sizeof errors.message, "out of memory");
@@ -108,10 +110,11 @@ bool encode(std::FILE* file, PngPixels& pixels, PngErrors& errors) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, WIDTH, HEIGHT, pixels.bit_depth, pixels.colour_type, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), pixels.bit_depth, pixels.colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!pixels.palette.empty())
     png_set_PLTE(png, info, pixels.palette.data(), static_cast<int>(pixels.palette.size()));
+  png_set_pHYs(png, info, PHYS_PIXELS_PER_UNIT_X, PHYS_PIXELS_PER_UNIT_Y, PNG_RESOLUTION_UNKNOWN);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_set_compression_strategy(png, Z_RLE);
@@ -124,32 +127,37 @@ bool encode(std::FILE* file, PngPixels& pixels, PngErrors& errors) {
 
 }  // namespace
 
-bool write_png(const std::string& path, const Image& image, std::string& error) {
-  PngPixels pixels = pack(image);
-  struct stat existing;
-  const bool existed = ::stat(path.c_str(), &existing) == 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+bool encode_png(std::FILE* file, ImageView image, std::string& reason) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    reason = "the image has no pixels";
     return false;
   }
+  PngPixels pixels = pack(image);
   PngErrors errors;
-  bool ok = encode(file, pixels, errors);
-  int saved_errno = 0;
-  if (ok && std::fflush(file) != 0) {
-    ok = false;
-    saved_errno = errno;
+  errno = 0;
+  if (!encode(file, image.width, image.height, pixels, errors)) {
+    // libpng's own words for a failed write say less than the system's.
+    const bool write_failed = std::strcmp(errors.message, "Write Error") == 0 && errno != 0;
+    reason = write_failed ? std::strerror(errno) : errors.message;
+    return false;
   }
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    saved_errno = errno;
+  return true;
+}
+
+bool write_png(const std::string& path, ImageView image, std::string& error) {
+  auto file = StagedFile::open(path, error);
+  if (!file) return false;
+  std::string reason;
+  if (!encode_png(file->stream(), image, reason)) {
+    error = "cannot write '" + path + "': " + reason;
+    return false;  // the staged file goes away with `file`
   }
-  if (!ok) {
-    error = "cannot write '" + path + "': " +
-            (errors.message[0] ? std::string(errors.message) : std::string(std::strerror(saved_errno)));
-    if (!existed) std::remove(path.c_str());  // no half-written file of our own left behind
-  }
-  return ok;
+  return file->commit(error);
+}
+
+bool write_png(const std::string& path, const Image& image, std::string& error) {
+  return write_png(path, view(image), error);
 }
 
 }  // namespace render

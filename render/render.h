@@ -40,7 +40,8 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// Writes 720x400 pixels as a PNG file; on failure returns false and says why in `error`.
+// Writes 720x400 pixels as a PNG file (with the display's pixel aspect and written whole or not
+// at all, see png.h); on failure returns false and says why in `error`.
 bool write_png(const std::string& path, const Image& image, std::string& error);
 
 }  // namespace render

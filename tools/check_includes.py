@@ -28,6 +28,8 @@ RULES = {
     "pc/": [],
     "render/": ["pc/vga_state.h"],
     "text/": [],
+    # Screenshots, recordings and exports: the rasteriser, the frame clock, and the pictures.
+    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "content/"],
     # The hosts: the PC, the rasteriser, what hosts share, and the program only through its
     # entry point, which host/common runs.
     "host/common/": ["pc/", "app/main.h"],
@@ -35,7 +37,7 @@ RULES = {
     "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "text/"],
     # The window module holds the window host alone: no emulated PC, no program.
     "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/"],
-    "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h"],
+    "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h", "capture/export.h"],
     # Tests, benchmarks and fuzzers may reach anything.
     "tests/": None,
     "bench/": None,

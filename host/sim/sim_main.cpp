@@ -12,6 +12,7 @@
 #include "host/common/run_program.h"
 #include "host/common/key_script.h"
 #include "host/sim/sim_options.h"
+#include "host/sim/sim_recording.h"
 #include "pc/emulated_pc.h"
 #include "render/render.h"
 
@@ -31,11 +32,12 @@ std::string system_error(const std::string& what, const std::string& path) {
   return "cannot " + what + " '" + path + "': " + std::strerror(errno);
 }
 
-// Writes the dumps and PNGs of each frame as it is shown.
+// Writes the dumps, PNGs and recordings of each frame as it is shown.
 class SimHost final : public pc::Host {
  public:
-  SimHost(std::vector<sim::FrameFile> dumps, std::vector<sim::FrameFile> pngs)
-      : dumps_(std::move(dumps)), pngs_(std::move(pngs)) {
+  SimHost(std::vector<sim::FrameFile> dumps, std::vector<sim::FrameFile> pngs,
+          std::vector<sim::SimRecording> recordings)
+      : dumps_(std::move(dumps)), pngs_(std::move(pngs)), recordings_(std::move(recordings)) {
     auto by_frame = [](const sim::FrameFile& a, const sim::FrameFile& b) { return a.frame < b.frame; };
     std::stable_sort(dumps_.begin(), dumps_.end(), by_frame);
     std::stable_sort(pngs_.begin(), pngs_.end(), by_frame);
@@ -44,17 +46,25 @@ class SimHost final : public pc::Host {
   void present(const pc::Frame& frame) override {
     while (next_dump_ < dumps_.size() && dumps_[next_dump_].frame <= frame.number) write_dump(dumps_[next_dump_++], frame);
     while (next_png_ < pngs_.size() && pngs_[next_png_].frame <= frame.number) write_png(pngs_[next_png_++], frame);
+    for (auto& r : recordings_) report(r.present(frame, error_));
   }
 
   // After the run the display goes on showing what it showed last.
   void finish(const pc::Frame& last) {
     while (next_dump_ < dumps_.size()) write_dump(dumps_[next_dump_++], last);
     while (next_png_ < pngs_.size()) write_png(pngs_[next_png_++], last);
+    for (auto& r : recordings_) report(r.finish(last, error_));
   }
 
   bool failed() const { return failed_; }
 
  private:
+  void report(bool ok) {
+    if (ok) return;
+    std::fprintf(stderr, "velquorinth-sim: %s\n", error_.c_str());
+    failed_ = true;
+  }
+
   void write_dump(const sim::FrameFile& f, const pc::Frame& frame) {
     File out(std::fopen(f.path.c_str(), "wb"));
     const std::size_t bytes = pc::SCREEN_CELLS * 2;
@@ -77,6 +87,8 @@ class SimHost final : public pc::Host {
 
   std::vector<sim::FrameFile> dumps_, pngs_;
   std::size_t next_dump_ = 0, next_png_ = 0;
+  std::vector<sim::SimRecording> recordings_;
+  std::string error_;
   std::unique_ptr<render::Renderer> renderer_;
   bool failed_ = false;
 };
@@ -104,7 +116,14 @@ int main(int argc, char** argv) {
     events = std::move(*parsed);
   }
 
-  // Every output must be writable before anything runs.
+  // Every output must be writable before anything runs. A recording is staged beside its
+  // file and appears only when complete.
+  std::vector<sim::SimRecording> recordings;
+  for (const auto& r : options->records) {
+    auto recording = sim::SimRecording::open(r, error);
+    if (!recording) return fail(error);
+    recordings.push_back(std::move(*recording));
+  }
   File trace;
   if (options->trace) {
     trace.reset(std::fopen(options->trace->c_str(), "w"));
@@ -124,7 +143,7 @@ int main(int argc, char** argv) {
   config.start_mode = options->start_mode;
   config.clock = pc::ClockMode::Virtual;
   pc::EmulatedPc machine(config);
-  SimHost host(options->dumps, options->pngs);
+  SimHost host(options->dumps, options->pngs, std::move(recordings));
   machine.set_host(&host);
   machine.set_trace(trace.get());
   machine.set_frame_limit(options->frames);

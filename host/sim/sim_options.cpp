@@ -6,7 +6,8 @@ namespace sim {
 
 const char* const usage_text =
     "usage: velquorinth-sim [--keys FILE] [--frames N] [--trace FILE] [--dump F:FILE]...\n"
-    "                       [--png F:FILE]... [--start-attr HH] [--start-mode M]\n"
+    "                       [--png F:FILE]... [--record FROM-TO:FILE]... [--start-attr HH]\n"
+    "                       [--start-mode M]\n"
     "Runs velquorinth on an emulated PC with a virtual 70.087 Hz frame clock.\n"
     "  --keys FILE       key script: 'F press KEY', 'F release KEY', 'F bytes HH ...' a line;\n"
     "                    KEY is esc tab enter home up pgup left right end down pgdn\n"
@@ -15,6 +16,9 @@ const char* const usage_text =
     "  --trace FILE      write every port access, software interrupt and the exit, by frame\n"
     "  --dump F:FILE     write the 4000 bytes of text memory that frame F shows\n"
     "  --png F:FILE      write frame F as the display shows it, 720x400\n"
+    "  --record FROM-TO:FILE\n"
+    "                    write frames FROM to TO as an animated PNG at the 70.087 Hz frame\n"
+    "                    clock, each frame the area that changed\n"
     "  --start-attr HH   attribute of the screen the program starts on (default 07)\n"
     "  --start-mode M    video mode active when the program starts (default 3)\n"
     "  --help            show this text\n";
@@ -36,6 +40,18 @@ bool parse_frame_file(const std::string& value, FrameFile& out) {
   return true;
 }
 
+bool parse_recording(const std::string& value, Recording& out) {
+  const auto colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 >= value.size()) return false;
+  const std::string range = value.substr(0, colon);
+  const auto dash = range.find('-');
+  if (dash == std::string::npos) return false;
+  if (!parse_number(range.substr(0, dash), out.from, 10) || !parse_number(range.substr(dash + 1), out.to, 10))
+    return false;
+  out.path = value.substr(colon + 1);
+  return out.from <= out.to;
+}
+
 }  // namespace
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
@@ -54,7 +70,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       has_value = true;
     }
     static const char* const with_value[] = {"--keys", "--frames", "--trace", "--dump",
-                                             "--png", "--start-attr", "--start-mode"};
+                                             "--png", "--record", "--start-attr", "--start-mode"};
     bool known = false;
     for (const char* n : with_value) known = known || name == n;
     if (!known) {
@@ -84,6 +100,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       (name == "--dump" ? o.dumps : o.pngs).push_back(ff);
+    } else if (name == "--record") {
+      Recording r;
+      if (!parse_recording(value, r)) {
+        error = "--record needs FROM-TO:FILE with FROM no later than TO, not '" + value + "'";
+        return std::nullopt;
+      }
+      o.records.push_back(r);
     } else if (name == "--start-attr") {
       unsigned v = 0;
       if (value.size() > 2 || !parse_number(value, v, 16)) {

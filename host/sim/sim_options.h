@@ -12,12 +12,20 @@ struct FrameFile {
   std::string path;
 };
 
+// --record FROM-TO:FILE: frames FROM to TO, both shown, as an animated PNG.
+struct Recording {
+  std::uint64_t from;
+  std::uint64_t to;
+  std::string path;
+};
+
 struct Options {
   std::optional<std::string> keys;
   std::uint64_t frames = 100000;
   std::optional<std::string> trace;
   std::vector<FrameFile> dumps;
   std::vector<FrameFile> pngs;
+  std::vector<Recording> records;
   std::uint8_t start_attr = 0x07;
   std::uint8_t start_mode = 3;
   bool help = false;

@@ -1,0 +1,23 @@
+// Names of screenshots and recordings: velquorinth-YYYYMMDD-HHMMSS.EXT in local time, with
+// -2, -3 ... before the extension when the name is taken. A file is never replaced.
+#pragma once
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "render/staged_file.h"
+
+namespace capture {
+
+// The name for attempt `n` (1: no number).
+std::string capture_file_name(const std::tm& local_time, int n, std::string_view extension);
+
+std::tm local_time(std::chrono::system_clock::time_point when);
+
+// Commits `file` into `folder` under the first free name for `local`; the path it got in `path`.
+// False (with a one-line `error`) when it cannot be written there.
+bool commit_under_free_name(render::StagedFile& file, const std::string& folder, const std::tm& local,
+                            std::string_view extension, std::string& path, std::string& error);
+
+}  // namespace capture

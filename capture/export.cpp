@@ -1,0 +1,75 @@
+#include "capture/export.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "capture/credits.h"
+#include "capture/scene_formats.h"
+#include "capture/whole_picture.h"
+#include "content/look/picture_spans.h"
+#include "render/font.h"
+#include "render/png.h"
+#include "render/staged_file.h"
+
+namespace capture {
+
+namespace {
+
+bool write_bytes(const std::string& path, const std::string& bytes, std::string& error) {
+  auto file = render::StagedFile::open(path, error);
+  if (!file) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
+    error = render::write_error(path);
+    return false;
+  }
+  return file->commit(error);
+}
+
+const Credit& credit_of(std::string_view name) {
+  for (const Credit& c : CREDITS)
+    if (c.picture == name) return c;
+  static const Credit none{};
+  return none;
+}
+
+}  // namespace
+
+ExportResult export_pack(const std::string& dir) {
+  ExportResult r;
+  struct stat st;
+  const bool found = ::stat(dir.c_str(), &st) == 0;
+  if (!found || !S_ISDIR(st.st_mode)) {
+    r.error = "cannot export to '" + dir + "': " + std::strerror(found ? ENOTDIR : errno);
+    return r;
+  }
+  const auto palette = start_up_palette();
+  const std::string base = dir.back() == '/' ? dir : dir + "/";
+  for (const auto& named : content::named_pictures()) {
+    const Credit& credit = credit_of(named.name);
+    const Picture p{named.cells, named.info->shown_rows, named.info->label, credit.author, credit.group, PARTY_DATE};
+    const std::string stem = base + std::string(named.info->label);
+    const WholePicture whole = render_whole(p.cells, p.rows);
+    if (!write_bytes(stem + ".bin", binary_text(p), r.error) ||
+        !write_bytes(stem + ".xb", xbin(p, palette, render::font_glyphs), r.error) ||
+        !render::write_png(stem + ".png", whole.view(), r.error))
+      return r;
+    for (const char* ext : {".bin", ".xb", ".png"}) r.written.push_back(stem + ext);
+  }
+  r.ok = true;
+  return r;
+}
+
+int export_command(const std::string& dir) {
+  const ExportResult r = export_pack(dir);
+  if (!r.ok) {
+    std::fprintf(stderr, "velquorinth: %s\n", r.error.c_str());
+    return 1;
+  }
+  for (const auto& path : r.written) std::printf("%s\n", path.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace capture

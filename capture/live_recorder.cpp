@@ -1,0 +1,190 @@
+#include "capture/live_recorder.h"
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <vector>
+
+#include "capture/capture_name.h"
+#include "pc/time.h"
+#include "render/apng_writer.h"
+#include "render/render.h"
+#include "render/staged_file.h"
+
+namespace capture {
+
+namespace {
+
+// The encoder must keep up with scrolling, where every frame changes whole: zlib's fastest
+// level, about a millisecond for such a frame (at the default level, five).
+constexpr int LEVEL = 1;
+
+struct Slot {
+  std::uint64_t number = 0;
+  pc::VgaState vga;
+};
+
+}  // namespace
+
+struct LiveRecorder::Session {
+  std::string folder;
+  std::tm local{};
+  render::StagedFile file;
+  std::vector<Slot> slots = std::vector<Slot>(QUEUE_FRAMES);
+
+  // The queue: the host's thread moves head, the encoder's tail; `signal` changes whenever
+  // there is something for the encoder to look at.
+  std::atomic<std::uint64_t> head{0}, tail{0}, signal{0};
+  std::atomic<bool> stopping{false}, failed{false};
+  std::string failure_message;  // written before `failed` is set
+
+  // The host's thread only.
+  std::uint64_t last_offered = 0, skipped = 0;
+  bool offered = false;
+
+  // The encoder's thread only, until it is joined.
+  render::Renderer renderer;
+  std::unique_ptr<render::ApngWriter> writer;
+  std::uint64_t first_encoded = 0;
+  bool encoded = false;
+  std::thread encoder;
+
+  explicit Session(render::StagedFile f) : file(std::move(f)) {
+    writer = std::make_unique<render::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT,
+                                                  render::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
+  }
+
+  void fail(const std::string& why) {
+    failure_message = "Recording failed: cannot write '" + file.target() + "': " + why;
+    failed.store(true, std::memory_order_release);
+  }
+
+  void encode(const Slot& slot) {
+    try {
+      const bool changed = renderer.render(pc::Frame{slot.number, &slot.vga});
+      if (encoded && !changed) return;
+      const render::Area area = encoded ? renderer.changed_area() : render::Area{};
+      if (!writer->add_frame(slot.number, render::view(renderer.image()), area)) return fail(writer->error());
+      if (!encoded) first_encoded = slot.number;
+      encoded = true;
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+  }
+
+  void run() {
+    for (;;) {
+      const std::uint64_t seen = signal.load(std::memory_order_acquire);
+      const std::uint64_t t = tail.load(std::memory_order_relaxed);
+      if (t == head.load(std::memory_order_acquire)) {
+        if (stopping.load(std::memory_order_acquire)) return;
+        signal.wait(seen, std::memory_order_acquire);
+        continue;
+      }
+      if (!failed.load(std::memory_order_relaxed)) encode(slots[t % QUEUE_FRAMES]);
+      tail.store(t + 1, std::memory_order_release);
+    }
+  }
+
+  void wake() {
+    signal.fetch_add(1, std::memory_order_release);
+    signal.notify_one();
+  }
+};
+
+LiveRecorder::LiveRecorder() = default;
+
+LiveRecorder::~LiveRecorder() {
+  if (session_) stop();
+}
+
+bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when,
+                         std::string& message) {
+  if (session_) {
+    message = "Recording already running";
+    return false;
+  }
+  const std::string dir = folder.empty() ? "." : folder;
+  const std::tm local = local_time(when);
+  std::string error;
+  auto file = render::StagedFile::open(dir + "/" + capture_file_name(local, 1, ".apng"), error);
+  if (!file) {
+    message = "Recording failed: " + error;
+    return false;
+  }
+  auto session = std::make_unique<Session>(std::move(*file));
+  session->folder = dir;
+  session->local = local;
+  session->encoder = std::thread([s = session.get()] { s->run(); });
+  session_ = std::move(session);
+  message = "Recording to " + dir + " ...";
+  return true;
+}
+
+bool LiveRecorder::recording() const { return session_ != nullptr; }
+
+void LiveRecorder::offer(const pc::Frame& frame) {
+  Session* s = session_.get();
+  if (s == nullptr || frame.vga == nullptr || s->failed.load(std::memory_order_relaxed)) return;
+  if (s->offered && frame.number <= s->last_offered) return;  // shown already
+  s->offered = true;
+  s->last_offered = frame.number;
+  const std::uint64_t h = s->head.load(std::memory_order_relaxed);
+  if (h - s->tail.load(std::memory_order_acquire) == QUEUE_FRAMES) {
+    ++s->skipped;
+    return;
+  }
+  Slot& slot = s->slots[h % QUEUE_FRAMES];
+  slot.number = frame.number;
+  slot.vga = *frame.vga;
+  s->head.store(h + 1, std::memory_order_release);
+  s->wake();
+}
+
+std::optional<std::string> LiveRecorder::failure() const {
+  if (session_ && session_->failed.load(std::memory_order_acquire)) return session_->failure_message;
+  return std::nullopt;
+}
+
+StopResult LiveRecorder::stop() {
+  StopResult r;
+  if (!session_) {
+    r.message = "No recording is running";
+    return r;
+  }
+  std::unique_ptr<Session> s = std::move(session_);
+  s->stopping.store(true, std::memory_order_release);
+  s->wake();
+  s->encoder.join();
+  r.skipped = s->skipped;
+  if (s->failed.load(std::memory_order_acquire)) {
+    s->file.discard();
+    r.message = s->failure_message;
+    return r;
+  }
+  if (!s->encoded) {
+    s->file.discard();
+    r.message = "Recording stopped before a frame was shown: nothing saved";
+    return r;
+  }
+  const std::uint64_t end = s->last_offered + 1;
+  std::string error;
+  if (!s->writer->finish(end)) {
+    s->file.discard();
+    r.message = "Recording failed: cannot write '" + s->file.target() + "': " + s->writer->error();
+    return r;
+  }
+  if (!commit_under_free_name(s->file, s->folder, s->local, ".apng", r.path, error)) {
+    r.message = "Recording failed: " + error;
+    return r;
+  }
+  r.ok = true;
+  r.frames = end - s->first_encoded;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(render::frames_to_ms(r.frames, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ})) / 1000);
+  r.message = "Recording saved: " + r.path + " (" + seconds + " s" +
+              (r.skipped ? ", " + std::to_string(r.skipped) + " frames skipped" : std::string()) + ")";
+  return r;
+}
+
+}  // namespace capture

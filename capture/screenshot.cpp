@@ -1,0 +1,32 @@
+#include "capture/screenshot.h"
+
+#include "capture/capture_name.h"
+#include "render/png.h"
+#include "render/staged_file.h"
+
+namespace capture {
+
+namespace {
+
+SaveResult failed(const std::string& error) { return {false, "", "Screenshot failed: " + error}; }
+
+}  // namespace
+
+SaveResult save_screenshot(const render::Image& image, const std::string& folder,
+                           std::chrono::system_clock::time_point when) {
+  const std::string dir = folder.empty() ? "." : folder;
+  const std::tm local = local_time(when);
+  // Staged under the first name; it moves to the first free one when complete.
+  const std::string first = dir + "/" + capture_file_name(local, 1, ".png");
+  std::string error;
+  auto file = render::StagedFile::open(first, error);
+  if (!file) return failed(error);
+  std::string reason;
+  if (!render::encode_png(file->stream(), render::view(image), reason))
+    return failed("cannot write '" + first + "': " + reason);
+  std::string path;
+  if (!commit_under_free_name(*file, dir, local, ".png", path, error)) return failed(error);
+  return {true, path, "Screenshot saved: " + path};
+}
+
+}  // namespace capture

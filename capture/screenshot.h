@@ -1,0 +1,23 @@
+// Screenshots from the live hosts: the frame on screen as a PNG in the pictures folder.
+#pragma once
+#include <chrono>
+#include <string>
+
+#include "render/render.h"
+
+namespace capture {
+
+struct SaveResult {
+  bool ok = false;
+  std::string path;     // where the file went, when ok
+  std::string message;  // one line for the window or terminal title
+};
+
+// Writes `image` (the renderer's) as a PNG with the display's 4:3 pixel aspect into `folder`,
+// named after `when` in local time, never replacing a file. The file appears whole or not at
+// all. Takes a few milliseconds (the PNG of a text screen is quick to make); call it on the
+// host's thread between frames.
+SaveResult save_screenshot(const render::Image& image, const std::string& folder,
+                           std::chrono::system_clock::time_point when);
+
+}  // namespace capture

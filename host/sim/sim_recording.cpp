@@ -1,0 +1,65 @@
+#include "host/sim/sim_recording.h"
+
+#include "pc/time.h"
+
+namespace sim {
+
+namespace {
+
+constexpr render::FramePeriod VGA_FRAME{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ};
+// zlib's default level: scrolled frames come out within 15 % of the smallest at a fifth of
+// the time the smallest takes.
+constexpr int LEVEL = 6;
+
+}  // namespace
+
+std::optional<SimRecording> SimRecording::open(const Recording& recording, std::string& error) {
+  auto file = render::StagedFile::open(recording.path, error);
+  if (!file) return std::nullopt;
+  return SimRecording(recording, std::move(*file));
+}
+
+SimRecording::SimRecording(const Recording& r, render::StagedFile file)
+    : range_(r),
+      file_(std::move(file)),
+      renderer_(std::make_unique<render::Renderer>()),
+      writer_(std::make_unique<render::ApngWriter>(file_.stream(), render::WIDTH, render::HEIGHT, VGA_FRAME, LEVEL)) {}
+
+bool SimRecording::present(const pc::Frame& frame, std::string& error) {
+  if (done_ || frame.number < range_.from) return true;
+  if (frame.number > range_.to) return complete(error);
+  const bool changed = renderer_->render(frame);
+  if (!started_ || changed) {
+    const render::Area area = started_ ? renderer_->changed_area() : render::Area{};
+    if (!writer_->add_frame(frame.number, render::view(renderer_->image()), area)) {
+      error = "cannot write '" + range_.path + "': " + writer_->error();
+      done_ = true;
+      file_.discard();
+      return false;
+    }
+    started_ = true;
+  }
+  return frame.number < range_.to || complete(error);
+}
+
+bool SimRecording::finish(const pc::Frame& last, std::string& error) {
+  if (done_) return true;
+  if (!started_) {
+    // The run ended before FROM: the recording shows what the display went on showing.
+    return present(pc::Frame{range_.from, last.vga}, error) && complete(error);
+  }
+  return complete(error);
+}
+
+bool SimRecording::complete(std::string& error) {
+  if (done_) return true;
+  done_ = true;
+  if (!writer_->finish(range_.to + 1)) {
+    error = "cannot write '" + range_.path + "': " + writer_->error();
+    file_.discard();
+    return false;
+  }
+  return file_.commit(error);
+}
+
+}  // namespace sim

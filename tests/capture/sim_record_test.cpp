@@ -1,0 +1,70 @@
+// velquorinth-sim --record on the command line: checked before anything runs, and a recording
+// that cannot be written is one line and status 2 with nothing left behind. (The recordings'
+// frames and timing are read back in apng_readback_test.py.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/sim_run.h"
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::run_sim_args;
+using testing_support::temp_dir;
+
+TEST(SimRecord, BadRecordingsAreOneLineAndStatus2WithNothingLeftBehind) {
+  const std::string dir = temp_dir();
+  struct Case {
+    std::string value, message;
+  };
+  const Case cases[] = {
+      {"5-3:" + dir + "/r.apng", "--record needs FROM-TO:FILE with FROM no later than TO, not '5-3:"},
+      {"5:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
+      {"5-x:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
+      {"-5:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
+      {"0-5:", "--record needs FROM-TO:FILE"},
+      {"0-5:" + dir + "/missing/r.apng", "cannot write '" + dir + "/missing/r.apng': No such file or directory"},
+      {"0-5:" + dir, "cannot write '" + dir + "': Is a directory"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run_sim_args({"--record", c.value, "--trace", dir + "/trace"});
+    EXPECT_EQ(r.status, 2) << c.value;
+    EXPECT_EQ(r.err, "velquorinth-sim: " + r.err.substr(17)) << c.value;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.value << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir)) << c.value << ": nothing ran, nothing was created";
+  }
+  fs::remove_all(dir);
+}
+
+TEST(SimRecord, AFullDiskEndsTheRunWithStatus2) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const auto r = run_sim_args({"--frames", "30", "--record", "0-20:/dev/full"});
+  EXPECT_EQ(r.status, 2);
+  // The recording is complete at frame 20 and fails there; the run goes on to its end.
+  EXPECT_EQ(r.err, "velquorinth-sim: cannot write '/dev/full': No space left on device\n"
+                   "velquorinth-sim: stopped after frame 30: the program had not ended\n");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(SimRecord, ARecordingAppearsWhenItsLastFrameIsWrittenAndOutlivesTheRun) {
+  // The program ends at frame 40 (Esc on the menu); a range past the end holds the last frame.
+  const std::string dir = temp_dir();
+  testing_support::write_file(dir + "/keys", "30 press esc\n31 release esc\n");
+  const auto r = run_sim_args({"--keys", dir + "/keys", "--record", "10-20:" + dir + "/a.apng",
+                               "--record", "25-500:" + dir + "/b.apng", "--record", "400-410:" + dir + "/c.apng"});
+  EXPECT_EQ(r.status, 18) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.apng", "b.apng", "c.apng", "keys"}));
+  for (const char* name : {"a.apng", "b.apng", "c.apng"})
+    EXPECT_EQ(read_file(dir + "/" + name).substr(1, 3), "PNG") << name;
+  fs::remove_all(dir);
+}
+
+TEST(SimRecord, HelpListsRecord) {
+  const auto r = run_sim_args({"--help"});
+  EXPECT_NE(r.out.find("--record FROM-TO:FILE"), std::string::npos) << r.out;
+}

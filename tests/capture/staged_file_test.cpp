@@ -1,0 +1,161 @@
+// Files that appear whole or not at all: the staged file under every way a write can fail,
+// and the PNG writer on top of it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "render/png.h"
+#include "render/staged_file.h"
+#include "tests/capture/child.h"
+#include "tests/support/sim_run.h"
+
+namespace fs = std::filesystem;
+using capture_test::ChildLimits;
+using capture_test::in_child;
+using testing_support::read_file;
+using testing_support::temp_dir;
+using testing_support::write_file;
+
+namespace {
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool write_text(render::StagedFile& f, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), f.stream()) == text.size();
+}
+
+render::Image test_image() {
+  render::Image image;
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
+  return image;  // a colour a pixel: about a megabyte of PNG
+}
+
+}  // namespace
+
+TEST(StagedFile, TheTargetChangesOnlyAtCommitAndNoTemporaryFileStays) {
+  const std::string dir = temp_dir();
+  const std::string target = dir + "/out.txt";
+  write_file(target, "old");
+  std::string error;
+  {
+    auto f = render::StagedFile::open(target, error);
+    ASSERT_TRUE(f) << error;
+    ASSERT_TRUE(write_text(*f, "new contents"));
+    std::fflush(f->stream());
+    EXPECT_EQ(read_file(target), "old") << "not yet committed";
+    EXPECT_EQ(names_in(dir).size(), 2u) << "the staged file lies beside the target";
+    ASSERT_TRUE(f->commit(error)) << error;
+  }
+  EXPECT_EQ(read_file(target), "new contents");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.txt"});
+  {
+    auto dropped = render::StagedFile::open(target, error);
+    ASSERT_TRUE(dropped) << error;
+    write_text(*dropped, "never seen");
+  }
+  EXPECT_EQ(read_file(target), "new contents") << "dropped without commit";
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.txt"});
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "the permissions of any new file";
+  fs::remove_all(dir);
+}
+
+TEST(StagedFile, ALinkIsFollowedAndKept) {
+  const std::string dir = temp_dir();
+  write_file(dir + "/real.txt", "old");
+  fs::create_symlink("real.txt", dir + "/link.txt");
+  std::string error;
+  auto f = render::StagedFile::open(dir + "/link.txt", error);
+  ASSERT_TRUE(f) << error;
+  write_text(*f, "through the link");
+  ASSERT_TRUE(f->commit(error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.txt"));
+  EXPECT_EQ(read_file(dir + "/real.txt"), "through the link");
+  fs::remove_all(dir);
+}
+
+TEST(StagedFile, CommitNewNeverReplacesAFile) {
+  const std::string dir = temp_dir();
+  write_file(dir + "/taken.png", "someone's");
+  std::string error;
+  auto f = render::StagedFile::open(dir + "/taken.png", error);
+  ASSERT_TRUE(f) << error;
+  write_text(*f, "mine");
+  bool exists = false;
+  EXPECT_FALSE(f->commit_new(dir + "/taken.png", exists, error));
+  EXPECT_TRUE(exists) << error;
+  EXPECT_EQ(read_file(dir + "/taken.png"), "someone's");
+  ASSERT_TRUE(f->commit_new(dir + "/free.png", exists, error)) << error;
+  EXPECT_EQ(read_file(dir + "/free.png"), "mine");
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"free.png", "taken.png"}));
+  fs::remove_all(dir);
+}
+
+// Every way a PNG can fail to be written: one line naming the path and the cause, the old
+// file as it was, nothing else in the folder.
+TEST(StagedFile, FailedWritesLeaveNothingBehind) {
+  const std::string dir = temp_dir();
+  const std::string locked = dir + "/locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  write_file(dir + "/old.png", "the old picture");
+  struct Case {
+    std::string what, path, cause;
+    ChildLimits limits;
+  };
+  const Case cases[] = {
+      {"missing folder", dir + "/missing/x.png", "No such file or directory", {}},
+      {"a folder", dir, "Is a directory", {}},
+      {"no permission", locked + "/x.png", "Permission denied", {.as_nobody = true}},
+      {"the disk fills up", dir + "/old.png", "File too large", {.max_file_bytes = 4096}},
+      {"a full device", "/dev/full", "No space left on device", {}},
+  };
+  const render::Image image = test_image();
+  const std::string message = temp_dir() + "/message";  // the child's error, also for nobody
+  for (const Case& c : cases) {
+    write_file(message, "");
+    fs::permissions(message, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    const int status = in_child(c.limits, [&] {
+      std::string error;
+      const bool ok = render::write_png(c.path, render::view(image), error);
+      std::FILE* f = std::fopen(message.c_str(), "w");
+      if (f != nullptr) {
+        std::fputs(error.c_str(), f);
+        std::fclose(f);
+      }
+      return ok ? 0 : 1;
+    });
+    const std::string error = read_file(message);
+    EXPECT_EQ(status, 1) << c.what;
+    EXPECT_NE(error.find("cannot write '" + c.path + "': " + c.cause), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line";
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"locked", "old.png"})) << c.what;
+    EXPECT_TRUE(fs::is_empty(locked)) << c.what;
+    EXPECT_EQ(read_file(dir + "/old.png"), "the old picture") << c.what;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  fs::permissions(locked, fs::perms::owner_all);
+  fs::remove_all(dir);
+  fs::remove_all(fs::path(message).parent_path());
+}
+
+TEST(StagedFile, DevicesAreWrittenInPlace) {
+  std::string error;
+  auto f = render::StagedFile::open("/dev/null", error);
+  ASSERT_TRUE(f) << error;
+  EXPECT_TRUE(f->in_place());
+  write_text(*f, "gone");
+  EXPECT_TRUE(f->commit(error)) << error;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
