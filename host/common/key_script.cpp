@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/common/key_table.h"
+#include "host/common/quote.h"
 
 namespace host {
 
@@ -70,29 +71,32 @@ std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std
     std::uint64_t frame = 0;
     const auto w0 = words[0];
     const auto [end, ec] = std::from_chars(w0.data(), w0.data() + w0.size(), frame, 10);
-    if (ec != std::errc() || end != w0.data() + w0.size())
-      return fail("expected a frame number, found '" + std::string(w0) + "'");
+    const bool digits = end == w0.data() + w0.size();
+    if (digits && (ec == std::errc::result_out_of_range || (ec == std::errc() && frame > LAST_FRAME)))
+      return fail("frame " + quoted(w0) + " is past the last frame the emulated clock can count (" +
+                  std::to_string(LAST_FRAME) + ")");
+    if (ec != std::errc() || !digits) return fail("expected a frame number, found " + quoted(w0));
     if (frame < last_frame)
       return fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(last_frame));
     if (words.size() < 2) return fail("expected press, release or bytes after the frame");
 
     const auto verb = words[1];
     if (verb == "press" || verb == "release") {
-      if (words.size() != 3) return fail("expected one key name after '" + std::string(verb) + "'");
+      if (words.size() != 3) return fail("expected one key name after " + quoted(verb));
       const auto code = key_make_code(words[2]);
       if (!code)
-        return fail("unknown key '" + std::string(words[2]) +
-                    "' (keys: esc tab enter home up pgup left right end down pgdn)");
+        return fail("unknown key " + quoted(words[2]) +
+                    " (keys: esc tab enter home up pgup left right end down pgdn)");
       events.push_back({frame, static_cast<std::uint8_t>(verb == "press" ? *code : *code | 0x80)});
     } else if (verb == "bytes") {
       if (words.size() < 3) return fail("expected hex bytes after 'bytes'");
       for (std::size_t i = 2; i < words.size(); ++i) {
         std::uint8_t b = 0;
-        if (!parse_hex_byte(words[i], b)) return fail("'" + std::string(words[i]) + "' is not a hex byte");
+        if (!parse_hex_byte(words[i], b)) return fail(quoted(words[i]) + " is not a hex byte");
         events.push_back({frame, b});
       }
     } else {
-      return fail("unknown event '" + std::string(verb) + "' (press, release or bytes)");
+      return fail("unknown event " + quoted(verb) + " (press, release or bytes)");
     }
     last_frame = frame;
   }

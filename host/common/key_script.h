@@ -6,7 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/time.h"
+
 namespace host {
+
+// The last frame a script or a run may name: the emulated clock counts time in Ticks, and the
+// retraces of this frame and the two after it are the last it can hold. About 10,000 years.
+inline constexpr std::uint64_t LAST_FRAME = static_cast<std::uint64_t>(pc::NEVER / pc::FRAME_TICKS - 3);
 
 struct KeyEvent {
   std::uint64_t frame;
@@ -17,7 +23,7 @@ struct KeyEvent {
 std::optional<std::uint8_t> key_make_code(std::string_view name);
 
 // Parses a whole script. On a bad line returns nothing and sets `error` to a message that
-// names the line.
+// names the line and quotes what it read there (see quoted()). Frames run from 0 to LAST_FRAME.
 std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std::string& error);
 
 }  // namespace host

@@ -1,44 +1,40 @@
 // velquorinth-sim: the program on the emulated PC with a virtual clock, for scripts and tests.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/common/run_program.h"
 #include "host/common/key_script.h"
+#include "host/common/quote.h"
+#include "host/common/read_file.h"
+#include "host/common/run_program.h"
+#include "host/sim/outputs.h"
 #include "host/sim/sim_options.h"
 #include "host/sim/sim_recording.h"
 #include "pc/emulated_pc.h"
+#include "render/png.h"
 #include "render/render.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "velquorinth-sim: %s\n", message.c_str());
   return 2;
 }
 
-std::string system_error(const std::string& what, const std::string& path) {
-  return "cannot " + what + " '" + path + "': " + std::strerror(errno);
-}
+// An output of one frame: a text-memory dump or a PNG.
+struct FrameOutput {
+  std::uint64_t frame;
+  sim::OutputFile* file;
+};
 
 // Writes the dumps, PNGs and recordings of each frame as it is shown.
 class SimHost final : public pc::Host {
  public:
-  SimHost(std::vector<sim::FrameFile> dumps, std::vector<sim::FrameFile> pngs,
-          std::vector<sim::SimRecording> recordings)
+  SimHost(std::vector<FrameOutput> dumps, std::vector<FrameOutput> pngs, std::vector<sim::SimRecording> recordings)
       : dumps_(std::move(dumps)), pngs_(std::move(pngs)), recordings_(std::move(recordings)) {
-    auto by_frame = [](const sim::FrameFile& a, const sim::FrameFile& b) { return a.frame < b.frame; };
+    auto by_frame = [](const FrameOutput& a, const FrameOutput& b) { return a.frame < b.frame; };
     std::stable_sort(dumps_.begin(), dumps_.end(), by_frame);
     std::stable_sort(pngs_.begin(), pngs_.end(), by_frame);
   }
@@ -65,27 +61,23 @@ class SimHost final : public pc::Host {
     failed_ = true;
   }
 
-  void write_dump(const sim::FrameFile& f, const pc::Frame& frame) {
-    File out(std::fopen(f.path.c_str(), "wb"));
+  // The dump goes into the output's stream; a failure to write it shows when it is closed.
+  void write_dump(const FrameOutput& f, const pc::Frame& frame) {
     const std::size_t bytes = pc::SCREEN_CELLS * 2;
-    if (!out || std::fwrite(frame.vga->text.data(), 1, bytes, out.get()) != bytes ||
-        std::fclose(out.release()) != 0) {
-      std::fprintf(stderr, "velquorinth-sim: %s\n", system_error("write", f.path).c_str());
-      failed_ = true;
-    }
+    std::fwrite(frame.vga->text.data(), 1, bytes, f.file->stream());
   }
 
-  void write_png(const sim::FrameFile& f, const pc::Frame& frame) {
+  void write_png(const FrameOutput& f, const pc::Frame& frame) {
     if (!renderer_) renderer_ = std::make_unique<render::Renderer>();
     renderer_->render(frame);
-    std::string error;
-    if (!render::write_png(f.path, renderer_->image(), error)) {
-      std::fprintf(stderr, "velquorinth-sim: %s\n", error.c_str());
-      failed_ = true;
+    std::string reason;
+    if (!render::encode_png(f.file->stream(), render::view(renderer_->image()), reason)) {
+      error_ = f.file->error_line(reason);
+      report(false);
     }
   }
 
-  std::vector<sim::FrameFile> dumps_, pngs_;
+  std::vector<FrameOutput> dumps_, pngs_;
   std::size_t next_dump_ = 0, next_png_ = 0;
   std::vector<sim::SimRecording> recordings_;
   std::string error_;
@@ -105,37 +97,32 @@ int main(int argc, char** argv) {
   }
 
   std::vector<host::KeyEvent> events;
+  std::vector<sim::InputFile> inputs;
   if (options->keys) {
-    std::ifstream in(*options->keys, std::ios::binary);
-    if (!in) return fail(system_error("read", *options->keys));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return fail(system_error("read", *options->keys));
-    auto parsed = host::parse_key_script(text.str(), error);
-    if (!parsed) return fail(*options->keys + ": " + error);
+    std::string why;
+    const auto text = host::read_whole_file(*options->keys, why);
+    if (!text) return fail("cannot read " + host::quoted(*options->keys) + ": " + why);
+    auto parsed = host::parse_key_script(*text, error);
+    if (!parsed) return fail(host::quoted(*options->keys) + ": " + error);
     events = std::move(*parsed);
+    inputs.push_back({"the key script", *options->keys});
   }
 
-  // Every output must be writable before anything runs. A recording is staged beside its
-  // file and appears only when complete.
+  // Every output is known to be writable, and no two of them one file, before anything runs.
+  sim::Outputs outputs;
+  sim::OutputFile* trace = options->trace ? &outputs.add("--trace", *options->trace) : nullptr;
+  std::vector<FrameOutput> dumps, pngs;
+  for (const auto& f : options->dumps) dumps.push_back({f.frame, &outputs.add("--dump " + std::to_string(f.frame), f.path)});
+  for (const auto& f : options->pngs) pngs.push_back({f.frame, &outputs.add("--png " + std::to_string(f.frame), f.path)});
+  std::vector<sim::OutputFile*> recorded;
+  for (const auto& r : options->records)
+    recorded.push_back(&outputs.add("--record " + std::to_string(r.from) + "-" + std::to_string(r.to), r.path, true));
+  if (!outputs.open(inputs, error)) return fail(error);
   std::vector<sim::SimRecording> recordings;
-  for (const auto& r : options->records) {
-    auto recording = sim::SimRecording::open(r, error);
-    if (!recording) return fail(error);
-    recordings.push_back(std::move(*recording));
-  }
-  File trace;
-  if (options->trace) {
-    trace.reset(std::fopen(options->trace->c_str(), "w"));
-    if (!trace) return fail(system_error("write", *options->trace));
+  for (std::size_t i = 0; i < options->records.size(); ++i) recordings.emplace_back(options->records[i], *recorded[i]);
+  if (trace) {
     static char buffer[1 << 20];
-    std::setvbuf(trace.get(), buffer, _IOFBF, sizeof buffer);
-  }
-  for (const auto* list : {&options->dumps, &options->pngs}) {
-    for (const auto& f : *list) {
-      File probe(std::fopen(f.path.c_str(), "wb"));
-      if (!probe) return fail(system_error("write", f.path));
-    }
+    std::setvbuf(trace->stream(), buffer, _IOFBF, sizeof buffer);
   }
 
   pc::PcConfig config;
@@ -143,9 +130,9 @@ int main(int argc, char** argv) {
   config.start_mode = options->start_mode;
   config.clock = pc::ClockMode::Virtual;
   pc::EmulatedPc machine(config);
-  SimHost host(options->dumps, options->pngs, std::move(recordings));
+  SimHost host(std::move(dumps), std::move(pngs), std::move(recordings));
   machine.set_host(&host);
-  machine.set_trace(trace.get());
+  machine.set_trace(trace ? trace->stream() : nullptr);
   machine.set_frame_limit(options->frames);
   for (const auto& e : events) machine.schedule_key(static_cast<pc::Ticks>(e.frame) * pc::FRAME_TICKS, e.byte);
 
@@ -160,10 +147,15 @@ int main(int argc, char** argv) {
     machine.trace_exit(status);
   }
   host.finish(pc::Frame{machine.frame(), &machine.vga()});
-  if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()))) {
-    std::fprintf(stderr, "velquorinth-sim: %s\n", system_error("write", *options->trace).c_str());
+  machine.set_trace(nullptr);
+  if (host.failed()) {
+    outputs.discard();
     return 2;
   }
-  if (host.failed()) return 2;
+  std::vector<std::string> errors;
+  if (!outputs.commit(errors)) {
+    for (const auto& e : errors) fail(e);
+    return 2;
+  }
   return status;
 }

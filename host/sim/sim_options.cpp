@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "host/common/key_script.h"
+#include "host/common/quote.h"
+
 namespace sim {
 
 const char* const usage_text =
@@ -11,8 +14,9 @@ const char* const usage_text =
     "Runs velquorinth on an emulated PC with a virtual 70.087 Hz frame clock.\n"
     "  --keys FILE       key script: 'F press KEY', 'F release KEY', 'F bytes HH ...' a line;\n"
     "                    KEY is esc tab enter home up pgup left right end down pgdn\n"
-    "  --frames N        stop after frame N if the program has not ended (default 100000);\n"
-    "                    the exit status is then 124\n"
+    "  --frames N        stop after frame N if the program has not ended (default 100000,\n"
+    "                    at most 22824479180533, what the clock can count); the exit\n"
+    "                    status is then 124\n"
     "  --trace FILE      write every port access, software interrupt and the exit, by frame\n"
     "  --dump F:FILE     write the 4000 bytes of text memory that frame F shows\n"
     "  --png F:FILE      write frame F as the display shows it, 720x400\n"
@@ -21,7 +25,14 @@ const char* const usage_text =
     "                    clock, each frame the area that changed\n"
     "  --start-attr HH   attribute of the screen the program starts on (default 07)\n"
     "  --start-mode M    video mode active when the program starts (default 3)\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "Each output is written beside its file and put in its place when the run is complete;\n"
+    "a run that fails leaves every file as it was. Two outputs on one file, or an output\n"
+    "on the key script, are refused (a device such as /dev/null may take several).\n"
+    "Exit status: the program's; 124 when it had not ended after frame N; 2 for a bad\n"
+    "command line or key script, or an output that cannot be written.\n";
+
+static_assert(host::LAST_FRAME == 22824479180533, "the --help text names the last frame");
 
 namespace {
 
@@ -49,7 +60,7 @@ bool parse_recording(const std::string& value, Recording& out) {
   if (!parse_number(range.substr(0, dash), out.from, 10) || !parse_number(range.substr(dash + 1), out.to, 10))
     return false;
   out.path = value.substr(colon + 1);
-  return out.from <= out.to;
+  return out.from <= out.to && out.to <= host::LAST_FRAME;
 }
 
 }  // namespace
@@ -74,7 +85,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     bool known = false;
     for (const char* n : with_value) known = known || name == n;
     if (!known) {
-      error = "unknown option '" + a + "' (see --help)";
+      error = "unknown option " + host::quoted(a) + " (see --help)";
       return std::nullopt;
     }
     if (!has_value) {
@@ -89,28 +100,30 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (name == "--trace") {
       o.trace = value;
     } else if (name == "--frames") {
-      if (!parse_number(value, o.frames, 10) || o.frames == 0) {
-        error = "--frames needs a whole number of frames from 1 on, not '" + value + "'";
+      if (!parse_number(value, o.frames, 10) || o.frames == 0 || o.frames > host::LAST_FRAME) {
+        error = "--frames needs a whole number of frames from 1 to " + std::to_string(host::LAST_FRAME) +
+                ", not " + host::quoted(value);
         return std::nullopt;
       }
     } else if (name == "--dump" || name == "--png") {
       FrameFile ff;
       if (!parse_frame_file(value, ff)) {
-        error = name + " needs FRAME:FILE, not '" + value + "'";
+        error = name + " needs FRAME:FILE, not " + host::quoted(value);
         return std::nullopt;
       }
       (name == "--dump" ? o.dumps : o.pngs).push_back(ff);
     } else if (name == "--record") {
       Recording r;
       if (!parse_recording(value, r)) {
-        error = "--record needs FROM-TO:FILE with FROM no later than TO, not '" + value + "'";
+        error = "--record needs FROM-TO:FILE with FROM no later than TO, TO at most " +
+                std::to_string(host::LAST_FRAME) + ", not " + host::quoted(value);
         return std::nullopt;
       }
       o.records.push_back(r);
     } else if (name == "--start-attr") {
       unsigned v = 0;
       if (value.size() > 2 || !parse_number(value, v, 16)) {
-        error = "--start-attr needs a hex attribute 00 to ff, not '" + value + "'";
+        error = "--start-attr needs a hex attribute 00 to ff, not " + host::quoted(value);
         return std::nullopt;
       }
       o.start_attr = static_cast<std::uint8_t>(v);
@@ -118,7 +131,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       unsigned v = 0;
       bool ok = value.rfind("0x", 0) == 0 ? parse_number(value.substr(2), v, 16) : parse_number(value, v, 10);
       if (!ok || v > 0x7F) {
-        error = "--start-mode needs a video mode 0 to 127, not '" + value + "'";
+        error = "--start-mode needs a video mode 0 to 127, not " + host::quoted(value);
         return std::nullopt;
       }
       o.start_mode = static_cast<std::uint8_t>(v);

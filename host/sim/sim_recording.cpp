@@ -13,17 +13,11 @@ constexpr int LEVEL = 6;
 
 }  // namespace
 
-std::optional<SimRecording> SimRecording::open(const Recording& recording, std::string& error) {
-  auto file = render::StagedFile::open(recording.path, error);
-  if (!file) return std::nullopt;
-  return SimRecording(recording, std::move(*file));
-}
-
-SimRecording::SimRecording(const Recording& r, render::StagedFile file)
+SimRecording::SimRecording(const Recording& r, OutputFile& file)
     : range_(r),
-      file_(std::move(file)),
+      file_(&file),
       renderer_(std::make_unique<render::Renderer>()),
-      writer_(std::make_unique<render::ApngWriter>(file_.stream(), render::WIDTH, render::HEIGHT, VGA_FRAME, LEVEL)) {}
+      writer_(std::make_unique<render::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT, VGA_FRAME, LEVEL)) {}
 
 bool SimRecording::present(const pc::Frame& frame, std::string& error) {
   if (done_ || frame.number < range_.from) return true;
@@ -32,9 +26,8 @@ bool SimRecording::present(const pc::Frame& frame, std::string& error) {
   if (!started_ || changed) {
     const render::Area area = started_ ? renderer_->changed_area() : render::Area{};
     if (!writer_->add_frame(frame.number, render::view(renderer_->image()), area)) {
-      error = "cannot write '" + range_.path + "': " + writer_->error();
+      error = file_->error_line(writer_->error());
       done_ = true;
-      file_.discard();
       return false;
     }
     started_ = true;
@@ -55,11 +48,10 @@ bool SimRecording::complete(std::string& error) {
   if (done_) return true;
   done_ = true;
   if (!writer_->finish(range_.to + 1)) {
-    error = "cannot write '" + range_.path + "': " + writer_->error();
-    file_.discard();
+    error = file_->error_line(writer_->error());
     return false;
   }
-  return file_.commit(error);
+  return true;
 }
 
 }  // namespace sim

@@ -19,7 +19,9 @@ TEST(SimRecord, BadRecordingsAreOneLineAndStatus2WithNothingLeftBehind) {
     std::string value, message;
   };
   const Case cases[] = {
-      {"5-3:" + dir + "/r.apng", "--record needs FROM-TO:FILE with FROM no later than TO, not '5-3:"},
+      {"5-3:" + dir + "/r.apng", "--record needs FROM-TO:FILE with FROM no later than TO, TO at most 22824479180533, not '5-3:"},
+      {"0-22824479180534:" + dir + "/r.apng", "TO at most 22824479180533, not '0-22824479180534:"},
+      {"0-18446744073709551615:" + dir + "/r.apng", "TO at most 22824479180533"},
       {"5:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
       {"5-x:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
       {"-5:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
@@ -42,13 +44,30 @@ TEST(SimRecord, AFullDiskEndsTheRunWithStatus2) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const auto r = run_sim_args({"--frames", "30", "--record", "0-20:/dev/full"});
   EXPECT_EQ(r.status, 2);
-  // The recording is complete at frame 20 and fails there; the run goes on to its end.
-  EXPECT_EQ(r.err, "velquorinth-sim: cannot write '/dev/full': No space left on device\n"
-                   "velquorinth-sim: stopped after frame 30: the program had not ended\n");
+  // A device takes the recording when the run is complete, and fails then.
+  EXPECT_EQ(r.err, "velquorinth-sim: stopped after frame 30: the program had not ended\n"
+                   "velquorinth-sim: cannot write '/dev/full': No space left on device\n");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-TEST(SimRecord, ARecordingAppearsWhenItsLastFrameIsWrittenAndOutlivesTheRun) {
+// A recording is one of the run's outputs: it takes its place with the others when the run is
+// complete, or, when the run fails, not at all.
+TEST(SimRecord, ARecordingIsRefusedOrDroppedWithTheOtherOutputs) {
+  const std::string dir = temp_dir();
+  const auto same = run_sim_args({"--record", "0-5:" + dir + "/r.apng", "--trace", dir + "/./r.apng"});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_EQ(same.err, "velquorinth-sim: the outputs '" + dir + "/./r.apng' (--trace) and '" + dir +
+                          "/r.apng' (--record 0-5) are one file\n");
+  EXPECT_TRUE(fs::is_empty(dir));
+  const auto failed = run_sim_args({"--frames", "30", "--record", "0-20:" + dir + "/r.apng", "--dump", "5:/dev/full"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("velquorinth-sim: cannot write '/dev/full': No space left on device\n"), std::string::npos)
+      << failed.err;
+  EXPECT_TRUE(fs::is_empty(dir)) << "the recording was dropped with the run";
+  fs::remove_all(dir);
+}
+
+TEST(SimRecord, RecordingsAppearWhenTheRunIsCompleteRangesPastItsEndIncluded) {
   // The program ends at frame 40 (Esc on the menu); a range past the end holds the last frame.
   const std::string dir = temp_dir();
   testing_support::write_file(dir + "/keys", "30 press esc\n31 release esc\n");

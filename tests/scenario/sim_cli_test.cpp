@@ -1,8 +1,13 @@
 // The simulator's command line: bad input is one line on standard error and status 2, before
-// anything runs; the frame limit gives 124.
+// anything runs and with every file left as it was; outputs take their place only when a run
+// is complete; the frame limit gives 124.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "tests/scenario/scenario.h"
 
@@ -10,6 +15,19 @@ using testing_support::read_file;
 using testing_support::run_sim_args;
 using testing_support::temp_dir;
 using testing_support::write_file;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names in a directory, hidden ones included: what a run may have left behind.
+std::set<std::string> listing(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
 
 TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
   const std::string dir = temp_dir();
@@ -20,18 +38,49 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
   };
   const std::string keys = dir + "/keys";
   const std::string trace = dir + "/trace";
+  // Files that are there before each run and must be as they were after it.
+  const std::string existing = dir + "/existing";
+  write_file(keys, "10 press esc\n11 release esc\n");
+  write_file(existing, "kept");
+  fs::create_hard_link(existing, dir + "/hard_link");
+  fs::create_symlink(existing, dir + "/link");
+  fs::create_symlink(keys, dir + "/key_link");
+  fs::create_directory_symlink(dir, dir + "/same_dir");
+  const std::set<std::string> fixture = listing(dir);
+  const std::string last = "22824479180533", past_last = "22824479180534";
   const Case cases[] = {
       {"", {"--bogus"}, "unknown option '--bogus'"},
       {"", {"--frames"}, "--frames needs a value"},
       {"", {"--frames", "0"}, "--frames"},
       {"", {"--frames", "12x"}, "--frames"},
+      // More frames than the clock can count.
+      {"", {"--frames", past_last}, "--frames needs a whole number of frames from 1 to " + last + ", not '" + past_last + "'"},
+      {"", {"--frames", "9223372036854775808"}, "from 1 to " + last},
+      {"", {"--frames", "18446744073709551615"}, "from 1 to " + last},
+      {"", {"--frames", "18446744073709551616"}, "from 1 to " + last},
       {"", {"--start-attr", "123"}, "--start-attr"},
       {"", {"--start-mode", "x"}, "--start-mode"},
       {"", {"--dump", "7"}, "--dump needs FRAME:FILE"},
       {"", {"--png", "x:y.png"}, "--png needs FRAME:FILE"},
-      {"", {"--keys", dir + "/missing"}, "cannot read '" + dir + "/missing'"},
-      {"", {"--trace", dir + "/no/such/dir/trace"}, "cannot write"},
+      {"", {"--keys", dir + "/missing"}, "cannot read '" + dir + "/missing': No such file or directory"},
+      {"", {"--keys", dir}, "cannot read '" + dir + "': Is a directory"},
+      {"", {"--keys", existing + "/keys"}, "cannot read '" + existing + "/keys': Not a directory"},
+      {"", {"--trace", dir + "/no/such/dir/trace"}, "cannot write '" + dir + "/no/such/dir/trace': No such file or directory"},
       {"", {"--dump", "3:" + dir + "/no/such/dir/d"}, "cannot write"},
+      {"", {"--dump", "3:" + dir}, "cannot write '" + dir + "': Is a directory"},
+      {"", {"--png", "3:" + existing + "/p.png"}, "cannot write '" + existing + "/p.png': Not a directory"},
+      // A later output that cannot be written: nothing has been created or emptied.
+      {"", {"--trace", trace, "--dump", "5:" + existing, "--png", "5:/no/such/dir/x.png"}, "cannot write '/no/such/dir/x.png'"},
+      // Two outputs on one file, however it is spelt; an output on the key script.
+      {"", {"--trace", trace, "--dump", "5:" + trace}, "the outputs '" + trace + "' (--trace) and '" + trace + "' (--dump 5) are one file"},
+      {"", {"--trace", trace, "--png", "9:" + dir + "/./trace"}, "(--png 9) are one file"},
+      {"", {"--trace", trace, "--png", "9:" + dir + "/same_dir/trace"}, "(--png 9) are one file"},
+      {"", {"--dump", "5:" + existing, "--dump", "6:" + dir + "/hard_link"}, "(--dump 6) are one file"},
+      {"", {"--dump", "5:" + dir + "/link", "--png", "6:" + existing}, "(--png 6) are one file"},
+      {"", {"--dump", "5:" + existing, "--dump", "5:" + existing}, "are one file"},
+      {"", {"--keys", keys, "--trace", keys}, "the output '" + keys + "' (--trace) is the key script '" + keys + "'"},
+      {"", {"--keys", dir + "/key_link", "--dump", "3:" + keys}, "(--dump 3) is the key script"},
+      // Key scripts.
       {"10 press down\n12 hold down\n", {"--keys", keys, "--trace", trace}, "line 2: unknown event 'hold'"},
       {"# fine\n\n10 press down\n5 release down\n", {"--keys", keys, "--trace", trace}, "line 4: frame 5 comes after frame 10"},
       {"10 press space\n", {"--keys", keys, "--trace", trace}, "line 1: unknown key 'space'"},
@@ -39,19 +88,82 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
       {"10 bytes 1c 100\n", {"--keys", keys, "--trace", trace}, "line 1: '100' is not a hex byte"},
       {"10 press\n", {"--keys", keys, "--trace", trace}, "line 1: expected one key name"},
       {"10\n", {"--keys", keys, "--trace", trace}, "line 1: expected press, release or bytes"},
+      // Frames past what the clock can count.
+      {"1 press esc\n" + past_last + " release esc\n", {"--keys", keys, "--trace", trace},
+       "line 2: frame '" + past_last + "' is past the last frame the emulated clock can count (" + last + ")"},
+      {"22824635944227 press esc\n", {"--keys", keys}, "line 1: frame '22824635944227' is past the last frame"},
+      {"99999999999999999999999 press esc\n", {"--keys", keys}, "line 1: frame '99999999999999999999999' is past"},
+      // What was read is quoted: control bytes escaped, long input cut.
+      {std::string("10 press do\0wn\x1b[2J\n", 20), {"--keys", keys}, "line 1: unknown key 'do\\x00wn\\x1b[2J' (keys:"},
+      {"10 press " + std::string(20'000'000, 'x') + "\n", {"--keys", keys}, "unknown key '" + std::string(80, 'x') + "...' (keys:"},
+      {"", {"--\x1b]0;title\x07"}, "unknown option '--\\x1b]0;title\\x07'"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(trace);
     if (!c.script.empty()) write_file(keys, c.script);
+    const std::string script_before = read_file(keys);
     const auto r = run_sim_args(c.args);
-    const std::string what = c.args.empty() ? "" : c.args[0] + " " + (c.script.empty() ? "" : c.script);
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    what += c.script.substr(0, 60);
+    SCOPED_TRACE(what);
     EXPECT_EQ(r.status, 2) << what;
     EXPECT_EQ(r.out, "") << what << ": nothing ran";
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err;
-    EXPECT_EQ(r.err.rfind("velquorinth-sim: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.rfind("velquorinth-sim: ", 0), 0u) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 400u) << what << ": the line is cut";
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1, [](char ch) { return ch >= 0 && ch < 0x20; }))
+        << what << ": no control byte reaches the terminal";
     EXPECT_FALSE(std::filesystem::exists(trace)) << what << ": no trace was started";
+    EXPECT_EQ(read_file(existing), "kept") << what;
+    EXPECT_EQ(read_file(keys), script_before) << what;
+    EXPECT_EQ(listing(dir), fixture) << what << ": nothing left behind";
   }
+  std::filesystem::remove_all(dir);
+}
+
+// What a run writes replaces a file only when the run is complete, and then as the file was:
+// its permissions kept, a symbolic link still pointing at it.
+TEST(SimCommandLine, OutputsTakeTheirPlaceOnlyWhenTheRunIsComplete) {
+  const std::string dir = temp_dir();
+  const std::string keys = dir + "/keys";
+  write_file(keys, "10 press esc\n11 release esc\n");
+  write_file(dir + "/trace", "old trace");
+  write_file(dir + "/dump", "old dump");
+  fs::permissions(dir + "/dump", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  write_file(dir + "/picture.png", "old picture");
+  fs::create_symlink("picture.png", dir + "/shown.png");
+  fs::create_symlink("not_yet.png", dir + "/dangling.png");
+
+  // A run that fails while writing: every file as it was, nothing left beside them.
+  const auto before = listing(dir);
+  const auto failed = run_sim_args({"--keys", keys, "--trace", dir + "/trace", "--dump", "5:" + dir + "/dump",
+                                    "--dump", "6:/dev/full"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("velquorinth-sim: cannot write '/dev/full': No space left on device\n"), std::string::npos)
+      << failed.err;
+  EXPECT_EQ(read_file(dir + "/trace"), "old trace");
+  EXPECT_EQ(read_file(dir + "/dump"), "old dump");
+  EXPECT_EQ(listing(dir), before);
+
+  // A complete run: every output in its place.
+  const auto r = run_sim_args({"--keys", keys, "--trace", dir + "/trace", "--dump", "5:" + dir + "/dump",
+                               "--png", "5:" + dir + "/shown.png", "--png", "6:" + dir + "/dangling.png",
+                               "--dump", "5:/dev/null", "--dump", "6:/dev/null"});
+  EXPECT_EQ(r.status, 18) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(read_file(dir + "/trace").find("\n11 exit 18\n"), std::string::npos);
+  EXPECT_EQ(read_file(dir + "/dump").size(), 4000u);
+  EXPECT_EQ(fs::status(dir + "/dump").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(fs::is_symlink(dir + "/shown.png"));
+  EXPECT_EQ(read_file(dir + "/picture.png").substr(1, 3), "PNG");
+  EXPECT_TRUE(fs::is_symlink(dir + "/dangling.png"));
+  EXPECT_EQ(read_file(dir + "/not_yet.png").substr(1, 3), "PNG");
+  auto after = before;
+  after.insert("not_yet.png");
+  EXPECT_EQ(listing(dir), after) << "no temporary file left";
   std::filesystem::remove_all(dir);
 }
 
@@ -64,6 +176,15 @@ TEST(SimCommandLine, GoodScriptsAreAccepted) {
   const std::string trace = read_file(dir + "/trace");
   EXPECT_NE(trace.find("11 in 60 e0"), std::string::npos);
   EXPECT_NE(trace.find("13 exit 18"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SimCommandLine, TheLastFrameTheClockCountsIsAccepted) {
+  const std::string dir = temp_dir();
+  write_file(dir + "/keys", "12 press esc\n13 release esc\n22824479180533 press down\n");
+  const auto r = run_sim_args({"--keys", dir + "/keys", "--frames", "22824479180533"});
+  EXPECT_EQ(r.status, 18) << r.err;
+  EXPECT_EQ(r.out, "velquorinth 1997\n\n");
   std::filesystem::remove_all(dir);
 }
 
