@@ -92,8 +92,9 @@ class Parser {
   bool header() {
     Header& h = picture_.header;
     bool seen_keyword = false, have_picture = false, have_rows = false, have_legend = false;
-    std::optional<Token> default_token;
-    int default_line = 0;
+    // Lines checked against others once the whole header is read, wherever they stand.
+    std::optional<Token> default_token, rows_token;
+    int default_line = 0, rows_line = 0;
     for (; next_ < lines_.size(); ++next_) {
       const Line& line = lines_[next_];
       const auto tokens = split(line.text);
@@ -126,6 +127,12 @@ class Parser {
         if (!have_picture) error(line.number, 1, "no 'picture' line before 'glyphs'");
         if (!have_rows) error(line.number, 1, "no 'rows' line before 'glyphs'");
         if (!have_legend) error(line.number, 1, "no 'legend' line before 'glyphs'");
+        if (rows_token && have_picture) {
+          if (const auto slot = slot_of(h.name); slot && picture_table[*slot].stored_rows != h.rows)
+            error(rows_line, rows_token->column,
+                  "wrong row count: picture '" + h.name + "' is stored with " +
+                      std::to_string(picture_table[*slot].stored_rows) + " rows");
+        }
         if (default_token) {
           const char k = default_token->text[0];
           if (default_token->text.size() != 1 || static_cast<unsigned char>(k) >= 128 || !h.attr_of_key[k])
@@ -157,12 +164,8 @@ class Parser {
           continue;
         }
         h.rows = rows;
-        if (have_picture) {
-          if (const auto slot = slot_of(h.name); slot && picture_table[*slot].stored_rows != rows)
-            error(line.number, tokens[1].column,
-                  "wrong row count: picture '" + h.name + "' is stored with " +
-                      std::to_string(picture_table[*slot].stored_rows) + " rows");
-        }
+        rows_token = tokens[1];
+        rows_line = line.number;
       } else if (key.text == "legend") {
         once(have_legend);
         if (args == 0 || args % 2 != 0) {

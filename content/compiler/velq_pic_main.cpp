@@ -1,14 +1,13 @@
 // velq-pic: compiles the picture sources into the program's constant picture blocks, and
 // writes a source back in its canonical form.
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "content/compiler/file_io.h"
 #include "content/compiler/pic_emit.h"
 #include "content/compiler/pic_source.h"
 #include "content/compiler/picture_table.h"
@@ -21,23 +20,15 @@ constexpr const char* USAGE =
     "       velq-pic --canonical SOURCE.pic\n"
     "         prints the source in its canonical form (built cells written back under its header)\n";
 
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return !in.bad();
-}
-
 std::optional<pic::Picture> compile(const std::string& path) {
-  std::string text;
-  if (!read_file(path, text)) {
-    std::fprintf(stderr, "%s: cannot read: %s\n", path.c_str(), std::strerror(errno));
+  std::string error;
+  const auto text = pic::read_file(path, error);
+  if (!text) {
+    std::fprintf(stderr, "%s: cannot read: %s\n", path.c_str(), error.c_str());
     return std::nullopt;
   }
   const std::string stem = std::filesystem::path(path).stem().string();
-  auto result = pic::parse(text, path, stem);
+  auto result = pic::parse(*text, path, stem);
   for (const auto& d : result.diagnostics) std::fprintf(stderr, "%s\n", pic::format(d).c_str());
   return std::move(result.picture);
 }
@@ -48,8 +39,13 @@ int canonical(const std::string& path) {
   const auto back = pic::decompile(picture->header, picture->cells);
   for (const auto& e : back.errors) std::fprintf(stderr, "%s: %s\n", path.c_str(), e.c_str());
   if (!back.errors.empty()) return 1;
-  std::fwrite(back.text.data(), 1, back.text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  std::string error;
+  if (!pic::write_all(STDOUT_FILENO, back.text, error)) {
+    std::fprintf(stderr, "velq-pic: cannot write the canonical source of %s to standard output: %s\n",
+                 path.c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 int build(const std::string& out_path, const std::vector<std::string>& sources) {
@@ -85,22 +81,9 @@ int build(const std::string& out_path, const std::vector<std::string>& sources) 
   }
   if (!ok) return 1;
   // Written beside the target and renamed, so a failed build never leaves a half file.
-  const std::string text = pic::emit_cpp(cells);
-  const std::string tmp = out_path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "%s: cannot write: %s\n", tmp.c_str(), std::strerror(errno));
-      std::filesystem::remove(tmp);
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, out_path, ec);
-  if (ec) {
-    std::fprintf(stderr, "%s: cannot write: %s\n", out_path.c_str(), ec.message().c_str());
+  std::string error;
+  if (!pic::replace_file(out_path, pic::emit_cpp(cells), error)) {
+    std::fprintf(stderr, "%s: cannot write: %s\n", out_path.c_str(), error.c_str());
     return 1;
   }
   return 0;
@@ -117,7 +100,11 @@ int main(int argc, char** argv) {
     if (args[i] == "-o" && i + 1 < args.size()) {
       out = args[++i];
     } else if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(USAGE, stdout);
+      std::string error;
+      if (!pic::write_all(STDOUT_FILENO, USAGE, error)) {
+        std::fprintf(stderr, "velq-pic: cannot write to standard output: %s\n", error.c_str());
+        return 1;
+      }
       return 0;
     } else if (!args[i].empty() && args[i][0] == '-') {
       std::fprintf(stderr, "velq-pic: unknown option '%s'\n%s", args[i].c_str(), USAGE);

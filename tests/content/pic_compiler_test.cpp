@@ -2,6 +2,7 @@
 // form it writes back, and the command line the build runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,6 +129,18 @@ TEST(PicCompile, ErrorsNameFileLineAndColumn) {
       {"comment after a keyword", [](Fixture& f) { f.header.insert(f.header.begin() + 1, "# late"); }, "2:1", "comment"},
       {"picture named unlike its file", [](Fixture& f) { f.header[0] = "picture plain_art_2"; }, "1:9", "does not match the file name"},
       {"no rows line", [](Fixture& f) { f.header.erase(f.header.begin() + 1); }, "4:1", "no 'rows' line"},
+      // A header line is checked against the others wherever it stands.
+      {"rows before picture, layers to match", [](Fixture& f) {
+         f.header = {"rows 2", "picture plain_art_3", "legend . 00  w 07", "default ."};
+         f.glyphs.resize(2);
+         f.attrs.resize(2);
+       }, "1:6", "picture 'plain_art_3' is stored with 21 rows"},
+      {"rows last of the header", [](Fixture& f) {
+         f.header = {"legend . 00  w 07", "default .", "picture plain_art_3", "rows 20"};
+       }, "4:6", "stored with 21 rows"},
+      {"default before its legend", [](Fixture& f) {
+         f.header = {"default z", "picture plain_art_3", "rows 21", "legend . 00  w 07"};
+       }, "1:9", "default key 'z' is not in the legend"},
   };
   for (const auto& c : cases) {
     Fixture f = drawn();
@@ -139,6 +152,14 @@ TEST(PicCompile, ErrorsNameFileLineAndColumn) {
     EXPECT_EQ(first.rfind(std::string("plain_art_3.pic:") + c.where + ": ", 0), 0u) << c.what << ": " << first;
     EXPECT_NE(first.find(c.message), std::string::npos) << c.what << ": " << first;
   }
+}
+
+TEST(PicCompile, HeaderLinesMayStandInAnyOrder) {
+  Fixture shuffled = drawn();
+  shuffled.header = {"default .", "legend . 00  w 07  W 0F  y 0E", "rows 21", "picture plain_art_3"};
+  const auto result = parse(shuffled);
+  ASSERT_TRUE(result.picture) << pic::format(result.diagnostics.front());
+  EXPECT_EQ(result.picture->cells, parse(drawn()).picture->cells);
 }
 
 TEST(PicCompile, EveryBadCellOfASourceIsReported) {
@@ -244,6 +265,24 @@ class PicTool : public ::testing::Test {
     errors = r.err;
     return r.status;
   }
+  // Runs velq-pic with these arguments, standard output to the file `out`.
+  testing_support::RunResult run_tool(std::vector<std::string> args, const std::string& out) {
+    args.insert(args.begin(), VELQ_PIC_TOOL);
+    auto options = testing_support::captured();
+    options.out = testing_support::Stream::file(out);
+    return testing_support::run(args, options);
+  }
+  std::vector<std::string> sources() const {
+    std::vector<std::string> list;
+    for (const auto& p : pictures) list.push_back((dir_ / (std::string(p.first) + ".pic")).string());
+    return list;
+  }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::filesystem::path dir_;
 };
 
@@ -280,6 +319,51 @@ TEST_F(PicTool, GoodSourcesBecomeTheGeneratedBlocks) {
   EXPECT_EQ(out.find("0x0747,", block), out.find("0x", block));
   const auto third_row = out.find("\n", out.find("\n", out.find("0x0747,", block)) + 1);
   EXPECT_EQ(out.find("0x0EB0,", third_row), out.find("0x", third_row));
+}
+
+// A file that cannot be read or written: one line naming it and the cause, status 1, and
+// nothing left behind.
+TEST_F(PicTool, FilesThatCannotBeReadOrWrittenAreOneLineAndLeaveNothing) {
+  write_sources(drawn().text());
+  std::filesystem::create_directory(dir_ / "out_dir");
+  std::filesystem::create_directory(dir_ / "dir.pic");
+  const std::string d = dir_.string();
+  auto build = [&](const std::string& out) {
+    std::vector<std::string> args = {"-o", out};
+    for (const auto& s : sources()) args.push_back(s);
+    return args;
+  };
+  const struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string out;
+    std::string line;
+  } cases[] = {
+      {"-o onto a directory", build(d + "/out_dir"), "/dev/null", d + "/out_dir: cannot write: Is a directory"},
+      {"-o into no directory", build(d + "/none/out.cpp"), "/dev/null",
+       d + "/none/out.cpp: cannot write: No such file or directory"},
+      {"-o under a file", build(d + "/menu.pic/out.cpp"), "/dev/null", d + "/menu.pic/out.cpp: cannot write: Not a directory"},
+      {"--canonical of a directory", {"--canonical", d + "/dir.pic"}, "/dev/null", d + "/dir.pic: cannot read: Is a directory"},
+      {"--canonical onto a full disk", {"--canonical", d + "/plain_art_3.pic"}, "/dev/full",
+       "velq-pic: cannot write the canonical source of " + d + "/plain_art_3.pic to standard output: No space left on device"},
+  };
+  const auto before = listing();
+  for (const auto& c : cases) {
+    const auto r = run_tool(c.args, c.out);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, c.line + "\n") << c.what;
+    EXPECT_EQ(listing(), before) << c.what << ": nothing left behind";
+  }
+}
+
+TEST_F(PicTool, ADirectoryNamedAsAPictureSourceCannotBeRead) {
+  write_sources(drawn().text());
+  std::filesystem::remove(dir_ / "menu.pic");
+  std::filesystem::create_directory(dir_ / "menu.pic");
+  std::string errors;
+  EXPECT_EQ(run(errors), 1);
+  EXPECT_EQ(errors, (dir_ / "menu.pic").string() + ": cannot read: Is a directory\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.cpp"));
 }
 
 TEST_F(PicTool, CanonicalModeWritesTheSourceBack) {
