@@ -62,17 +62,26 @@ TEST(PictureBlocksLayout, BlocksFollowEachOtherOnParagraphsInStoredOrder) {
   EXPECT_EQ(menu_picture, picture_blocks.menu);
 }
 
-TEST(PictureBlocksLayout, EntriesPointAtTheirOwnPictures) {
-  const std::pair<const TextCell*, int> expected[MENU_ENTRY_COUNT] = {
-      {picture_blocks.editorial, 47},   {picture_blocks.results, 36},     {picture_blocks.tutorial, 130},
-      {picture_blocks.hall_of_fame, 45}, {picture_blocks.plain_art_1, 23}, {picture_blocks.plain_art_2, 23},
-      {picture_blocks.plain_art_3, 21}, {picture_blocks.plain_art_4, 24}, {picture_blocks.plain_art_5, 22},
-      {picture_blocks.block_art_1, 23}, {picture_blocks.block_art_2, 24}, {picture_blocks.block_art_3, 23},
-  };
-  for (int e = 0; e < MENU_ENTRY_COUNT; ++e) {
-    EXPECT_EQ(menu_entries[e].picture, expected[e].first) << "entry " << e;
-    EXPECT_EQ(menu_entries[e].picture_rows, expected[e].second) << "entry " << e;
+// Each entry opens the picture the list names for it, with the rows the list gives, and the
+// label drawn in its run on the menu is that picture's label: what the user picks is what opens.
+TEST(PictureBlocksLayout, EachEntryOpensThePictureItsLabelNames) {
+  const Cells menu(menu_picture, 2000);
+  std::set<int> entries;
+  for (const auto& p : content::named_pictures()) {
+    if (p.info->entry < 0) continue;
+    SCOPED_TRACE(std::string(p.name));
+    ASSERT_LT(p.info->entry, MENU_ENTRY_COUNT);
+    EXPECT_TRUE(entries.insert(p.info->entry).second) << "entry " << p.info->entry << " opens one picture";
+    const MenuEntry& e = menu_entries[p.info->entry];
+    EXPECT_EQ(e.picture, p.cells.data());
+    EXPECT_EQ(e.picture_rows, p.info->shown_rows);
+    EXPECT_LE(e.picture_rows * 80, static_cast<int>(p.cells.size()));
+    std::string label;
+    for (int c = e.column + 1; c < e.column + e.width - 1; ++c)
+      label += static_cast<char>(ch(menu[static_cast<std::size_t>(e.row * 80 + c)]));
+    EXPECT_EQ(label, p.info->label);
   }
+  EXPECT_EQ(entries.size(), static_cast<std::size_t>(MENU_ENTRY_COUNT)) << "every entry opens a picture";
 }
 
 // The menu picture.

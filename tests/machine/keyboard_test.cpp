@@ -3,6 +3,7 @@
 
 #include <array>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "machine/keyboard.h"
@@ -114,23 +115,78 @@ TEST_F(Keyboard, NothingTypedWhileInstalledReachesTheBiosBuffer) {
   EXPECT_EQ(m->bios_keyboard_buffer().size(), 2u);
 }
 
-// Any byte stream leaves every entry 0 or 1, the entry of the last byte for each code.
-TEST_F(Keyboard, AnyByteStreamKeepsTheTableValid) {
+// Whole key events in random order, each with what it leaves in the table: a make holds its
+// key, a break lets it go, prefixes and controller bytes hold nothing, Pause lets Ctrl and
+// NumLock go (its sequence is their make and break).
+TEST_F(Keyboard, RandomKeyEventsLeaveTheTableAsEachEventSays) {
+  constexpr int ESC = 0x01, TAB = 0x0F, ENTER = 0x1C, CTRL = 0x1D, SHIFT = 0x2A, NUM_LOCK = 0x45, HOME = 0x47,
+                UP = 0x48, PGUP = 0x49, END = 0x4F, DOWN = 0x50, PGDN = 0x51;
+  struct Event {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::pair<int, int>> leaves;  // entry, value
+  };
+  const std::vector<Event> events = {
+      {"Esc down", {0x01}, {{ESC, 1}}},
+      {"Esc up", {0x81}, {{ESC, 0}}},
+      {"Tab down", {0x0F}, {{TAB, 1}}},
+      {"Tab up", {0x8F}, {{TAB, 0}}},
+      {"Enter down", {0x1C}, {{ENTER, 1}}},
+      {"Enter up", {0x9C}, {{ENTER, 0}}},
+      {"keypad Enter down", {0xE0, 0x1C}, {{ENTER, 1}}},
+      {"keypad Enter up", {0xE0, 0x9C}, {{ENTER, 0}}},
+      {"Ctrl down", {0x1D}, {{CTRL, 1}}},
+      {"Ctrl up", {0x9D}, {{CTRL, 0}}},
+      {"cursor Up down", {0xE0, 0x48}, {{UP, 1}}},
+      {"cursor Up up", {0xE0, 0xC8}, {{UP, 0}}},
+      {"keypad 8 down", {0x48}, {{UP, 1}}},
+      {"keypad 8 up", {0xC8}, {{UP, 0}}},
+      {"cursor Down down", {0xE0, 0x50}, {{DOWN, 1}}},
+      {"cursor Down up", {0xE0, 0xD0}, {{DOWN, 0}}},
+      {"Home down", {0xE0, 0x47}, {{HOME, 1}}},
+      {"Home up", {0xE0, 0xC7}, {{HOME, 0}}},
+      {"End down", {0xE0, 0x4F}, {{END, 1}}},
+      {"End up", {0xE0, 0xCF}, {{END, 0}}},
+      {"PgUp down", {0xE0, 0x49}, {{PGUP, 1}}},
+      {"PgUp up", {0xE0, 0xC9}, {{PGUP, 0}}},
+      {"PgDn down", {0xE0, 0x51}, {{PGDN, 1}}},
+      {"PgDn up", {0xE0, 0xD1}, {{PGDN, 0}}},
+      {"fake Shift down", {0xE0, 0x2A}, {{SHIFT, 1}}},
+      {"fake Shift up", {0xE0, 0xAA}, {{SHIFT, 0}}},
+      {"Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, {{CTRL, 0}, {NUM_LOCK, 0}}},
+      {"controller acknowledge", {0xFA}, {}},
+      {"controller resend", {0xFE}, {}},
+      {"controller overrun", {0xFF}, {}},
+  };
   install_keyboard();
   std::mt19937 random(1997);
+  for (int stream = 0; stream < 300; ++stream) {
+    for (auto& k : key_state) k = 0;
+    std::array<std::uint8_t, 128> want{};
+    std::string said;
+    const int length = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) {
+      const Event& e = events[random() % events.size()];
+      type(e.bytes);
+      for (const auto& [entry, value] : e.leaves) want[entry] = static_cast<std::uint8_t>(value);
+      said += std::string(e.name) + ", ";
+    }
+    ASSERT_EQ(table(), want) << said;
+  }
+}
+
+// Any byte stream leaves every entry 0 or 1, and the break codes of every key after it leave
+// nothing held.
+TEST_F(Keyboard, AnyByteStreamLeavesZerosAndOnesThatAllBreaksClear) {
+  install_keyboard();
+  std::mt19937 random(1997);
+  std::array<std::uint8_t, 128> none{};
   for (int stream = 0; stream < 200; ++stream) {
-    std::array<int, 128> last{};
-    last.fill(-1);
     for (auto& k : key_state) k = 0;
     const int length = 1 + static_cast<int>(random() % 64);
-    for (int i = 0; i < length; ++i) {
-      const auto b = static_cast<std::uint8_t>(random());
-      m->type_byte(b);
-      last[b & 0x7F] = (b & 0x80) != 0 ? 0 : 1;
-    }
-    for (int e = 0; e < 128; ++e) {
-      ASSERT_LE(key_state[e], 1) << "entry " << e;
-      ASSERT_EQ(key_state[e], last[e] < 0 ? 0 : last[e]) << "entry " << e << " stream " << stream;
-    }
+    for (int i = 0; i < length; ++i) m->type_byte(static_cast<std::uint8_t>(random()));
+    for (int e = 0; e < 128; ++e) ASSERT_LE(key_state[e], 1) << "entry " << e << " stream " << stream;
+    for (int b = 0x80; b <= 0xFF; ++b) m->type_byte(static_cast<std::uint8_t>(b));
+    ASSERT_EQ(table(), none) << "stream " << stream;
   }
 }
