@@ -82,6 +82,33 @@ TEST(Viewer, HeldPgDnPagesFiftyFramesThenRestsSeven) {
   EXPECT_EQ(r.dumps.at(214), picture_rows(picture_blocks.tutorial, 75, 25));
 }
 
+// After every page move the scroll loop rests seven passes before it reads the keys again: a
+// scroll key held through the move steps only from the eighth pass on.
+TEST(Viewer, EveryPageMoveRestsSevenPassesBeforeTheNextKey) {
+  struct Case {
+    const char* move;
+    std::vector<std::pair<std::uint64_t, const char*>> taps;  // the moves, tapped
+    const char* held;                                         // held through the last move
+    std::uint64_t held_from, held_to;
+    std::vector<std::int64_t> steps;
+  } cases[] = {
+      {"PgDn", {{50, "pgdn"}}, "down", 60, 120, join({range(51, 100), range(108, 120)})},
+      {"End", {{50, "end"}}, "up", 60, 280, join({range(51, 260), range(268, 280)})},
+      {"PgUp", {{50, "end"}, {280, "pgup"}}, "down", 290, 350, join({range(51, 260), range(281, 330), range(338, 350)})},
+      {"Home", {{50, "end"}, {280, "home"}}, "down", 290, 510, join({range(51, 260), range(281, 490), range(498, 510)})},
+  };
+  for (const auto& c : cases) {
+    Script s;
+    const Opened o = open_entry(s, TUTORIAL);
+    ASSERT_EQ(o.first_pass, 44u);
+    for (const auto& [frame, key] : c.taps) s.tap(frame, key);
+    s.press(c.held_from, c.held);
+    s.release(c.held_to, c.held);
+    const auto r = run(s, {}, c.held_to + 20);
+    EXPECT_EQ(step_frames(r, 0, static_cast<std::int64_t>(c.held_to + 20)), c.steps) << c.move;
+  }
+}
+
 TEST(Viewer, EndAndHomeRunTheWholePictureAFrameAStep) {
   Script s;
   open_entry(s, TUTORIAL);
