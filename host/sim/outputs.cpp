@@ -11,13 +11,28 @@ namespace {
 // "'PATH' (--dump 5)"
 std::string named(const std::string& what, const std::string& path) { return host::quoted(path) + " (" + what + ")"; }
 
+std::optional<FileIdentity> identity_of(int result, const struct stat& st) {
+  if (result != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino, {}};
+}
+
 }  // namespace
+
+std::optional<FileIdentity> regular_file_identity(const std::string& path) {
+  struct stat st{};
+  return identity_of(::stat(path.c_str(), &st), st);
+}
+
+std::optional<FileIdentity> regular_file_identity(int fd) {
+  struct stat st{};
+  return identity_of(::fstat(fd, &st), st);
+}
 
 OutputFile& Outputs::add(std::string what, std::string path, bool seekable) {
   return files_.emplace_back(std::move(what), std::move(path), seekable);
 }
 
-bool Outputs::open(const std::vector<InputFile>& inputs, std::string& error) {
+bool Outputs::open(const std::vector<ReservedFile>& reserved, std::string& error) {
   for (auto& f : files_)
     if (!f.resolve(error)) return false;
   // A device or a FIFO may take several outputs; a file would hold only the last, or a mix.
@@ -31,11 +46,9 @@ bool Outputs::open(const std::vector<InputFile>& inputs, std::string& error) {
         return false;
       }
     }
-    for (const InputFile& in : inputs) {
-      struct stat st{};
-      if (::stat(in.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-          f.identity() == FileIdentity{st.st_dev, st.st_ino, {}}) {
-        error = "the output " + named(f.what(), f.path()) + " is " + in.what + " " + host::quoted(in.path);
+    for (const ReservedFile& r : reserved) {
+      if (f.identity() == r.identity) {
+        error = "the output " + named(f.what(), f.path()) + " is " + r.description;
         return false;
       }
     }

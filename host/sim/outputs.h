@@ -3,6 +3,7 @@
 // either all of them take their place when the run is complete or none does.
 #pragma once
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,16 @@
 
 namespace sim {
 
-// A file the run reads, which no output may overwrite.
-struct InputFile {
-  std::string what;  // e.g. "the key script"
-  std::string path;
+// A regular file that no output may replace: the key script, or the file standard output is
+// redirected to (the program writes there).
+struct ReservedFile {
+  std::string description;  // e.g. "the key script 'keys'"
+  FileIdentity identity;
 };
+
+// The identity of a regular file, by path or by descriptor; nothing for anything else.
+std::optional<FileIdentity> regular_file_identity(const std::string& path);
+std::optional<FileIdentity> regular_file_identity(int fd);
 
 class Outputs {
  public:
@@ -22,10 +28,10 @@ class Outputs {
   // long as the set.
   OutputFile& add(std::string what, std::string path, bool seekable = false);
 
-  // Resolves every output, refuses two outputs on one file and an output on an input, then
-  // opens every output. Creates nothing unless everything succeeds; on failure `error` is one
+  // Resolves every output, refuses two outputs on one file and an output on a reserved file,
+  // then opens every output. Creates nothing unless everything succeeds; on failure `error` is one
   // line and nothing is left behind.
-  bool open(const std::vector<InputFile>& inputs, std::string& error);
+  bool open(const std::vector<ReservedFile>& reserved, std::string& error);
 
   // Closes every output and, when all of them were written in full, renames each into place.
   // On failure returns false with one line for each output that failed; when an output could

@@ -1,4 +1,6 @@
 // velquorinth-sim: the program on the emulated PC with a virtual clock, for scripts and tests.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -97,7 +99,10 @@ int main(int argc, char** argv) {
   }
 
   std::vector<host::KeyEvent> events;
-  std::vector<sim::InputFile> inputs;
+  // Files no output may replace: the key script, and where standard output and error go.
+  std::vector<sim::ReservedFile> reserved;
+  if (const auto out = sim::regular_file_identity(STDOUT_FILENO)) reserved.push_back({"standard output's file", *out});
+  if (const auto err = sim::regular_file_identity(STDERR_FILENO)) reserved.push_back({"standard error's file", *err});
   if (options->keys) {
     std::string why;
     const auto text = host::read_whole_file(*options->keys, why);
@@ -105,7 +110,8 @@ int main(int argc, char** argv) {
     auto parsed = host::parse_key_script(*text, error);
     if (!parsed) return fail(host::quoted(*options->keys) + ": " + error);
     events = std::move(*parsed);
-    inputs.push_back({"the key script", *options->keys});
+    if (const auto script = sim::regular_file_identity(*options->keys))
+      reserved.push_back({"the key script " + host::quoted(*options->keys), *script});
   }
 
   // Every output is known to be writable, and no two of them one file, before anything runs.
@@ -117,7 +123,7 @@ int main(int argc, char** argv) {
   std::vector<sim::OutputFile*> recorded;
   for (const auto& r : options->records)
     recorded.push_back(&outputs.add("--record " + std::to_string(r.from) + "-" + std::to_string(r.to), r.path, true));
-  if (!outputs.open(inputs, error)) return fail(error);
+  if (!outputs.open(reserved, error)) return fail(error);
   std::vector<sim::SimRecording> recordings;
   for (std::size_t i = 0; i < options->records.size(); ++i) recordings.emplace_back(options->records[i], *recorded[i]);
   if (trace) {

@@ -28,7 +28,8 @@ const char* const usage_text =
     "  --help            show this text\n"
     "Each output is written beside its file and put in its place when the run is complete;\n"
     "a run that fails leaves every file as it was. Two outputs on one file, or an output\n"
-    "on the key script, are refused (a device such as /dev/null may take several).\n"
+    "on the key script or on the file standard output or error goes to, are refused (a\n"
+    "device or pipe, such as /dev/null, may take several).\n"
     "Exit status: the program's; 124 when it had not ended after frame N; 2 for a bad\n"
     "command line or key script, or an output that cannot be written.\n";
 

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "tests/scenario/scenario.h"
+#include "tests/support/run.h"
 
 using testing_support::read_file;
 using testing_support::run_sim_args;
@@ -164,6 +165,35 @@ TEST(SimCommandLine, OutputsTakeTheirPlaceOnlyWhenTheRunIsComplete) {
   auto after = before;
   after.insert("not_yet.png");
   EXPECT_EQ(listing(dir), after) << "no temporary file left";
+  std::filesystem::remove_all(dir);
+}
+
+// The files standard output and error go to carry what the program and the simulator say: no
+// output replaces them. A pipe there takes an output as the run goes.
+TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
+  const std::string dir = temp_dir();
+  write_file(dir + "/keys", "10 press esc\n11 release esc\n");
+  {
+    auto options = testing_support::captured();
+    options.out = testing_support::Stream::file(dir + "/out");
+    const auto r = testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--png", "5:/dev/stdout"}, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velquorinth-sim: the output '/dev/stdout' (--png 5) is standard output's file\n");
+    EXPECT_EQ(read_file(dir + "/out"), "");
+  }
+  {
+    auto options = testing_support::captured();
+    options.err = testing_support::Stream::file(dir + "/err");
+    const auto r = testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--trace", "/dev/stderr"}, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(read_file(dir + "/err"), "velquorinth-sim: the output '/dev/stderr' (--trace) is standard error's file\n");
+  }
+  {
+    const auto r = run_sim_args({"--keys", dir + "/keys", "--trace", "/dev/stdout"});
+    EXPECT_EQ(r.status, 18) << r.err;
+    EXPECT_NE(r.out.find("velquorinth 1997\n\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n11 exit 18\n"), std::string::npos);
+  }
   std::filesystem::remove_all(dir);
 }
 
