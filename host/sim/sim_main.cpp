@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,12 +97,13 @@ int main(int argc, char** argv) {
   if (!options) return fail(error);
   if (options->help) {
     std::fputs(sim::usage_text, stdout);
+    if (std::fflush(stdout) != 0) return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return 0;
   }
 
-  std::vector<host::KeyEvent> events;
   // Files no output may replace: the key script, and where standard output and error go.
   std::vector<sim::ReservedFile> reserved;
+  std::vector<host::KeyEvent> events;
   if (const auto out = sim::regular_file_identity(STDOUT_FILENO)) reserved.push_back({"standard output's file", *out});
   if (const auto err = sim::regular_file_identity(STDERR_FILENO)) reserved.push_back({"standard error's file", *err});
   if (options->keys) {

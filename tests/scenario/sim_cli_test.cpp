@@ -234,6 +234,13 @@ TEST(SimCommandLine, TheFrameLimitStopsTheRunWithStatus124) {
 TEST(SimCommandLine, HelpDescribesTheContract) {
   const auto r = run_sim_args({"--help"});
   EXPECT_EQ(r.status, 0);
+  for (const char* word : {"22824479180533", "put in its place", "are refused", "Exit status"})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  auto options = testing_support::captured();
+  options.out = testing_support::Stream::file("/dev/full");
+  const auto full = testing_support::run({VELQ_SIM_PATH, "--help"}, options);
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "velquorinth-sim: cannot write to standard output: No space left on device\n");
   for (const char* word : {"--keys", "--frames", "--trace", "--dump", "--png", "--start-attr", "--start-mode"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
