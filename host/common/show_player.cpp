@@ -14,9 +14,12 @@ ShowPlayer::ShowPlayer(std::vector<KeyEvent> events, Time start)
 }
 
 ShowPlayer::Time ShowPlayer::time_of(std::size_t index, std::uint64_t round) const {
-  const std::uint64_t frame = events_[index].frame + round * period_;
-  return start_ + std::chrono::duration_cast<Time::duration>(
-                      pc::ticks_to_ns(static_cast<pc::Ticks>(frame) * pc::FRAME_TICKS));
+  // In nanoseconds from the start; a time past what the clock holds never comes.
+  const auto frame = static_cast<unsigned __int128>(events_[index].frame) + static_cast<unsigned __int128>(round) * period_;
+  const auto ns = frame * static_cast<unsigned __int128>(pc::FRAME_TICKS) * 1'000'000'000u / pc::DOT_CLOCK_HZ;
+  const auto room = static_cast<unsigned __int128>((Time::max() - start_).count());
+  if (ns >= room) return Time::max();
+  return start_ + Time::duration(static_cast<Time::rep>(ns));
 }
 
 void ShowPlayer::track(std::uint8_t byte) {

@@ -53,4 +53,12 @@ TEST(ShowPlayer, TheUsersKeyStopsItAndLetsGoOfWhatTheScriptHolds) {
   EXPECT_TRUE(out.empty());
 }
 
+// A script frame far beyond any show's length never comes, and nothing before it is disturbed.
+TEST(ShowPlayer, AFrameBeyondTheClockNeverComes) {
+  ShowPlayer p({{5, 0x1C}, {22'824'479'180'533, 0x9C}}, T0);
+  EXPECT_EQ(due(p, frame(5)), Bytes{0x1C});
+  EXPECT_EQ(p.deadline(), ShowPlayer::Time::max());
+  EXPECT_TRUE(due(p, frame(1'000'000'000)).empty());
+}
+
 }  // namespace
