@@ -1,60 +1,67 @@
-// velquorinth-look NAME [TOP_ROW] OUT.png: 25 rows of a built picture from TOP_ROW, as the
-// display shows them in mode 3 with the cursor hidden. Rows past the picture's end are black.
+// velquorinth-look: a built-in picture as the display shows it in mode 3, cursor hidden, as a
+// PNG: 25 rows from a top row, or every stored row in one tall image.
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "content/look/picture_spans.h"
-#include "pc/vga_state.h"
-#include "render/render.h"
+#include "content/look/picture_image.h"
+#include "content/look/png_file.h"
 
 namespace {
 
-int usage() {
-  std::fputs("usage: velquorinth-look NAME [TOP_ROW] OUT.png\n  NAME:", stderr);
-  for (const auto& p : content::named_pictures()) std::fprintf(stderr, " %.*s", int(p.name.size()), p.name.data());
-  std::fputs("\n", stderr);
+void print_usage(std::FILE* to) {
+  std::fputs(
+      "usage: velquorinth-look NAME [TOP_ROW] OUT.png\n"
+      "       velquorinth-look --whole NAME OUT.png\n"
+      "       velquorinth-look --help\n"
+      "Renders a built-in picture of velquorinth 1997 as the VGA shows it, 720 pixels wide and\n"
+      "16 a text row, through the same renderer as the window and the simulator: 25 rows from\n"
+      "TOP_ROW (default 0; rows past the end are black), or with --whole every stored row.\n"
+      "\n"
+      "NAME is the label on the menu or the name of the source, in any case:\n",
+      to);
+  for (const auto& p : content::named_pictures())
+    std::fprintf(to, "  %-14.*s %-14.*s %3d rows\n", int(p.info->label.size()), p.info->label.data(),
+                 int(p.name.size()), p.name.data(), look::picture_rows(p));
+  std::fputs("\nExit status: 0 when the PNG is written, 1 when it cannot be, 2 for a bad command line.\n", to);
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "velquorinth-look: %s (see --help)\n", message.c_str());
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) return usage();
-  const std::string_view name = argv[1];
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    print_usage(stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  const bool whole = !args.empty() && args[0] == "--whole";
+  if (whole) args.erase(args.begin());
+  for (const auto& a : args)
+    if (a.size() > 1 && a[0] == '-') return usage_error("unknown option '" + a + "'");
+  if (args.size() != 2 && (whole || args.size() != 3)) return usage_error("needs a picture's name and an output file");
+
   const auto pictures = content::named_pictures();
-  const content::NamedPicture* picture = nullptr;
-  for (const auto& p : pictures)
-    if (p.name == name) picture = &p;
-  if (picture == nullptr) {
-    std::fprintf(stderr, "velquorinth-look: no picture '%s'\n", argv[1]);
-    return usage();
-  }
-  const int rows = static_cast<int>(picture->cells.size() / pc::SCREEN_COLUMNS);
+  const content::NamedPicture* picture = look::find_picture(pictures, args[0]);
+  if (picture == nullptr) return usage_error("no picture '" + args[0] + "'");
+  const int rows = look::picture_rows(*picture);
   int top = 0;
-  if (argc == 4) {
-    const std::string_view arg = argv[2];
+  if (args.size() == 3) {
+    const std::string_view arg = args[1];
     const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), top);
-    if (ec != std::errc{} || end != arg.data() + arg.size() || top < 0 || top >= rows) {
-      std::fprintf(stderr, "velquorinth-look: TOP_ROW must be a row of '%s' (0 to %d)\n", argv[1], rows - 1);
-      return 2;
-    }
+    if (ec != std::errc{} || end != arg.data() + arg.size() || top < 0 || top >= rows)
+      return usage_error("TOP_ROW must be a row of '" + args[0] + "' (0 to " + std::to_string(rows - 1) + ")");
   }
-  const std::string out = argv[argc - 1];
 
-  pc::VgaState vga;
-  vga.reset_mode3();
-  vga.crtc[pc::CRTC_CURSOR_START] |= 0x20;  // cursor off
-  for (int r = 0; r < pc::SCREEN_ROWS; ++r)
-    for (int c = 0; c < pc::SCREEN_COLUMNS; ++c)
-      vga.text[static_cast<std::size_t>(r * pc::SCREEN_COLUMNS + c)] =
-          top + r < rows ? picture->cells[static_cast<std::size_t>((top + r) * pc::SCREEN_COLUMNS + c)] : 0;
-
-  render::Renderer renderer;
-  renderer.render(pc::Frame{0, &vga});
+  const look::RowsImage image = look::render_rows(*picture, top, whole ? rows : 25);
   std::string error;
-  if (!render::write_png(out, renderer.image(), error)) {
+  if (!look::write_png_file(args.back(), {image.width, image.height, image.pixels}, false, error)) {
     std::fprintf(stderr, "velquorinth-look: %s\n", error.c_str());
     return 1;
   }
