@@ -31,6 +31,8 @@ const char* const USAGE =
     "\n"
     "Environment:\n"
     "  VELQUORINTH_HOST=window|terminal   show the pack there, or fail\n"
+    "  VELQUORINTH_PACE=display           window: one emulated frame per display refresh\n"
+    "                                     (default: the VGA's own 70.087 Hz)\n"
     "  VELQUORINTH_TRACE=FILE             window: log keys and frames with timestamps\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER  window: SDL's video and render drivers\n"
     "  COLORTERM=truecolor|24bit          terminal: 24-bit colour (else 256 colours)\n"

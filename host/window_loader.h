@@ -1,16 +1,23 @@
-// Finds and loads the window host module that lies next to the executable.
+// Finds, checks and loads the window host module. It is looked for in two places fixed relative
+// to the running executable (its real path, through every symlink): beside it, as in the build
+// tree, else in the install layout's module folder (bin/../lib/velquorinth). No search path and
+// no working directory decide what code is loaded.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "host/common/run_options.h"
 #include "pc/host.h"
 
 namespace host {
 
+// Where the module may be, in the order tried, for an executable at `executable`.
+std::vector<std::string> window_module_places(const std::string& executable);
+
 class WindowModule {
  public:
-  // Loads libvelq_window.so from the directory of the running executable; on failure
-  // loaded() is false and error() says why.
+  // Checks and loads the module; on failure loaded() is false and error() says in one line
+  // what was looked for and why it failed.
   WindowModule();
   ~WindowModule();
   WindowModule(const WindowModule&) = delete;
@@ -24,6 +31,8 @@ class WindowModule {
   int run(int (*run_program)(pc::Host&), const RunOptions& options) const { return run_(run_program, &options); }
 
  private:
+  void load(const std::string& path);
+
   void* handle_ = nullptr;
   int (*display_available_)(char*, std::size_t) = nullptr;
   int (*run_)(int (*)(pc::Host&), const RunOptions*) = nullptr;

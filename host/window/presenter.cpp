@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/window/window_icon.h"
+
 namespace host::window {
 
 namespace {
@@ -35,6 +37,7 @@ std::unique_ptr<Presenter> Presenter::create(std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(p->window_, 160, 120);
+  set_window_icon(p->window_);
   // The emulated clock sets the pace, never the display's refresh.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_TARGETTEXTURE);

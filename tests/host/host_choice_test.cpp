@@ -1,23 +1,29 @@
 // velquorinth picks its host from the environment; without a display and without a terminal it
-// says so in one line and exits 1.
+// says so in one line and exits 1. Its own options answer without starting a host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/run.h"
 
 namespace {
 
 using testing_support::RunResult;
 
-// Runs velquorinth in a session of its own (so without a controlling terminal), with standard
-// input from /dev/null and only the given environment.
-RunResult run_detached(const std::vector<std::string>& env) {
+// Runs velquorinth (or `binary`) in a session of its own (so without a controlling terminal),
+// with standard input from /dev/null, the given arguments and only the given environment.
+RunResult run_detached(const std::vector<std::string>& env, const std::vector<std::string>& args = {},
+                       const std::string& binary = VELQ_BINARY) {
   testing_support::ChildOptions options = testing_support::captured();
   options.exact_env = env;
   options.grouping = testing_support::Grouping::session;
-  return testing_support::run({VELQ_BINARY}, options);
+  std::vector<std::string> argv{binary};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testing_support::run(argv, options);
 }
 
 }  // namespace
@@ -65,4 +71,111 @@ TEST(HostChoice, WithoutDisplayOrTerminalItSaysSoAndExits1) {
     EXPECT_EQ(r.err, c.message) << what;
     EXPECT_EQ(r.out, "") << what << ": nothing on standard output";
   }
+}
+
+// --help and --version answer on standard output and start no host: with a window forced onto a
+// display nobody serves and no terminal, starting one would fail with status 1.
+TEST(HostChoice, HelpAndVersionAnswerWithoutStartingTheHost) {
+  const std::vector<std::string> env{"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"};
+  for (const std::string option : {"--help", "-h"}) {
+    const RunResult r = run_detached(env, {option});
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.err, "") << option;
+    EXPECT_EQ(r.out.rfind("usage: velquorinth [", 0), 0u) << option << ": " << r.out;
+    // The keys, the environment with the pacing, and the exit statuses are all there.
+    for (const char* part : {"Esc on the menu", "F11 or Alt+Enter", "VELQUORINTH_HOST=window|terminal",
+                             "VELQUORINTH_PACE", "70.087 Hz", "display refresh", "Exit status: 18"})
+      EXPECT_NE(r.out.find(part), std::string::npos) << option << " lacks " << part;
+  }
+  const RunResult v = run_detached(env, {"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, "velquorinth " VELQ_PROJECT_VERSION "\n");
+  EXPECT_EQ(v.err, "");
+}
+
+TEST(HostChoice, ABadCommandLineIsOneLineAndStatus2) {
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--bogus"}, "velquorinth: unknown option '--bogus' (see --help)\n"},
+      {{"-x"}, "velquorinth: unknown option '-x' (see --help)\n"},
+      {{"picture.txt"}, "velquorinth: unknown option 'picture.txt' (see --help)\n"},
+      {{"--play"}, "velquorinth: --play needs a key script\n"},
+      {{"--version", "--bogus"}, "velquorinth: unknown option '--bogus' (see --help)\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(r.out, "") << c.args[0];
+  }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of velquorinth in a folder of its own, with whatever file the test plants beside it as
+// its window module.
+struct LonelyCopy {
+  LonelyCopy() : dir(testing_support::temp_dir()), binary(dir + "/velquorinth"), module(dir + "/libvelq_window.so") {
+    fs::copy_file(VELQ_BINARY, binary);
+  }
+  ~LonelyCopy() { fs::remove_all(dir); }
+  void plant(const std::string& bytes) const { testing_support::write_file(module, bytes); }
+  std::string dir, binary, module;
+};
+
+std::string prefix(const std::string& path, std::size_t n) { return testing_support::read_file(path).substr(0, n); }
+
+}  // namespace
+
+// A module that would fault the dynamic loader (cut short) or run code that is not ours (a
+// foreign library, another version) is refused before it is loaded, in one line naming it.
+TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
+  const std::string real = testing_support::read_file(VELQ_MODULE);
+  ASSERT_GT(real.size(), 4096u);
+  const struct {
+    std::string what, bytes, says;
+  } cases[] = {
+      {"empty", "", "is truncated (0 bytes, its contents need 64)"},
+      {"cut in its header", real.substr(0, 40), "is truncated (40 bytes, its contents need 64)"},
+      {"cut after a page", real.substr(0, 4096), "is truncated (4096 bytes, its contents need "},
+      {"cut in half", real.substr(0, real.size() / 2), "is truncated ("},
+      {"one byte short", real.substr(0, real.size() - 1), "is truncated ("},
+      {"text", "#!/bin/sh\necho hello\n", "is not an ELF file"},
+      {"a foreign library", prefix(VELQ_FOREIGN_MODULE, std::string::npos),
+       "is not a velquorinth window module (it has no version mark)"},
+      {"another version", prefix(VELQ_OLD_MODULE, std::string::npos),
+       "is 'velquorinth window module 0.9.0', but this velquorinth needs 'velquorinth window module " VELQ_PROJECT_VERSION "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LonelyCopy copy;
+    copy.plant(c.bytes);
+    const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, {}, copy.binary);
+    EXPECT_EQ(r.status, 1) << "no fault inside the loader";
+    const std::string start = "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: the window module '" +
+                              copy.module + "' ";
+    EXPECT_EQ(r.err.rfind(start, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find("foreign code ran"), std::string::npos) << "the foreign library's constructor ran";
+  }
+  // The module itself passes, and is loaded: the display is what fails then.
+  const LonelyCopy copy;
+  copy.plant(real);
+  const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, {}, copy.binary);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"), std::string::npos) << r.err;
+}
+
+TEST(HostChoice, AMissingWindowModuleNamesWhereItWasLookedFor) {
+  const LonelyCopy copy;
+  const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, {}, copy.binary);
+  EXPECT_EQ(r.status, 1);
+  const std::string installed = fs::path(copy.dir + "/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
+  EXPECT_EQ(r.err, "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: no window module at '" +
+                       installed + "' or '" + copy.module + "'\n");
 }
