@@ -23,7 +23,7 @@ RULES = {
     "content/": ["machine/types.h"],
     "content/compiler/": ["content/", "machine/types.h", "text/"],
     "content/generators/": ["text/"],
-    "content/look/": ["content/", "machine/types.h", "pc/vga_state.h", "render/"],
+    "content/look/": ["content/", "machine/types.h", "pc/vga_state.h", "render/", "capture/whole_picture.h"],
     # The emulated PC, the rasteriser (which reads the VGA's state only) and the text library.
     "pc/": [],
     "render/": ["pc/vga_state.h"],

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "capture/whole_picture.h"
+#include "content/look/picture_names.h"
+
 namespace look {
 
 namespace {
@@ -29,8 +32,8 @@ std::vector<Span> spans(int n, int m) {
 
 }  // namespace
 
-RowsImage scale_area(const RowsImage& source, int x, int y, int w, int h, int width, int height) {
-  RowsImage out{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+IconImage scale_area(const IconImage& source, int x, int y, int w, int h, int width, int height) {
+  IconImage out{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   const auto across = spans(w, width), down = spans(h, height);
   for (int oy = 0; oy < height; ++oy)
     for (int ox = 0; ox < width; ++ox) {
@@ -52,10 +55,12 @@ RowsImage scale_area(const RowsImage& source, int x, int y, int w, int h, int wi
   return out;
 }
 
-RowsImage icon(int size) {
+IconImage icon(int size) {
   const auto pictures = content::named_pictures();
   const content::NamedPicture* lotus = find_picture(pictures, "block_art_3");
-  const RowsImage rows = render_rows(*lotus, ICON_CUT.row, ICON_CUT.rows);
+  capture::WholePicture cut = capture::render_whole(
+      lotus->cells.subspan(static_cast<std::size_t>(ICON_CUT.row) * pc::SCREEN_COLUMNS), ICON_CUT.rows);
+  const IconImage rows{cut.width, cut.height, std::move(cut.pixels)};
   constexpr int cell_w = 9, cell_h = 16;
   return scale_area(rows, ICON_CUT.column * cell_w, 0, ICON_CUT.columns * cell_w, ICON_CUT.rows * cell_h, size, size);
 }

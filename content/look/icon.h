@@ -2,7 +2,8 @@
 // display shows it and scaled to a square of any size (the 4:3 screen's cells are taller than
 // wide, so the cut is 2.4 times as many cells across as down).
 #pragma once
-#include "content/look/picture_image.h"
+#include <cstdint>
+#include <vector>
 
 namespace look {
 
@@ -12,9 +13,15 @@ struct IconCut {
 };
 inline constexpr IconCut ICON_CUT{20, 3, 43, 18};
 
-RowsImage icon(int size);
+// Pixels 0xFFRRGGBB, row after row.
+struct IconImage {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+IconImage icon(int size);
 
 // The area-average of `source`'s rectangle (x, y, w, h) scaled to `width` x `height`.
-RowsImage scale_area(const RowsImage& source, int x, int y, int w, int h, int width, int height);
+IconImage scale_area(const IconImage& source, int x, int y, int w, int h, int width, int height);
 
 }  // namespace look

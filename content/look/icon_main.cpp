@@ -12,7 +12,7 @@
 
 namespace {
 
-bool write_source(const std::string& path, const look::RowsImage& image, std::string& error) {
+bool write_source(const std::string& path, const look::IconImage& image, std::string& error) {
   std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
   out << "// The pack's icon, " << image.width << "x" << image.height
       << " pixels 0xAARRGGBB row after row; made by velq-icon at build time.\n"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         end != value.data() + colon || size < 1 || size > 1024)
       return usage();
     const std::string file(value.substr(colon + 1));
-    const look::RowsImage image = look::icon(size);
+    const look::IconImage image = look::icon(size);
     std::string error;
     const bool ok = option == "--png" ? look::write_png_file(file, {image.width, image.height, image.pixels}, true, error)
                                       : write_source(file, image, error);

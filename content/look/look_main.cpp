@@ -1,13 +1,15 @@
 // velquorinth-look: a built-in picture as the display shows it in mode 3, cursor hidden, as a
-// PNG: 25 rows from a top row, or every stored row in one tall image.
+// PNG (with the 4:3 display's pixel aspect): 25 rows from a top row, or every stored row in one
+// tall image.
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "content/look/picture_image.h"
-#include "content/look/png_file.h"
+#include "capture/whole_picture.h"
+#include "content/look/picture_names.h"
+#include "render/png.h"
 
 namespace {
 
@@ -59,9 +61,10 @@ int main(int argc, char** argv) {
       return usage_error("TOP_ROW must be a row of '" + args[0] + "' (0 to " + std::to_string(rows - 1) + ")");
   }
 
-  const look::RowsImage image = look::render_rows(*picture, top, whole ? rows : 25);
+  const capture::WholePicture image =
+      capture::render_whole(picture->cells.subspan(static_cast<std::size_t>(top) * pc::SCREEN_COLUMNS), whole ? rows : 25);
   std::string error;
-  if (!look::write_png_file(args.back(), {image.width, image.height, image.pixels}, false, error)) {
+  if (!render::write_png(args.back(), image.view(), error)) {
     std::fprintf(stderr, "velquorinth-look: %s\n", error.c_str());
     return 1;
   }

@@ -1,16 +1,12 @@
 #include "content/look/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
+
+#include "render/staged_file.h"
 
 namespace look {
 
@@ -53,10 +49,6 @@ bool encode(std::FILE* file, const PixelImage& image, int channels, std::vector<
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 bool write_png_file(const std::string& path, const PixelImage& image, bool with_alpha, std::string& error) {
@@ -78,44 +70,15 @@ bool write_png_file(const std::string& path, const PixelImage& image, bool with_
   std::vector<png_bytep> rows(h);
   for (std::size_t y = 0; y < h; ++y) rows[y] = data.data() + y * w * static_cast<std::size_t>(channels);
 
-  // Written beside the target and renamed into place, so a failed write leaves what was there.
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
-  if (!file) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  // Staged beside the target and renamed into place, so a failed write leaves what was there.
+  auto file = render::StagedFile::open(path, error);
+  if (!file) return false;
   PngErrors errors;
-  bool ok = encode(file.get(), image, channels, rows, errors);
-  int saved_errno = 0;
-  if (ok && std::fflush(file.get()) != 0) {
-    ok = false;
-    saved_errno = errno;
+  if (!encode(file->stream(), image, channels, rows, errors)) {
+    error = "cannot write '" + path + "': " + errors.message;
+    return false;  // the staged file is dropped
   }
-  if (std::fclose(file.release()) != 0 && ok) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (!ok) {
-    error = "cannot write '" + path + "': " +
-            (errors.message[0] ? std::string(errors.message) : std::string(std::strerror(saved_errno)));
-    ::unlink(temporary.c_str());
-  }
-  return ok;
+  return file->commit(error);
 }
 
 }  // namespace look

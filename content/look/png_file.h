@@ -1,4 +1,5 @@
-// PNG files of any size, for the tools that render pictures (a whole tall picture, icons).
+// PNG files of square pixels with or without alpha, for the icons (the pictures' PNGs carry the
+// display's 4:3 pixel aspect: render/png.h).
 #pragma once
 #include <cstdint>
 #include <span>
@@ -11,8 +12,7 @@ struct PixelImage {
   std::span<const std::uint32_t> pixels;  // 0xAARRGGBB, row after row, top row first
 };
 
-// Writes `image` as 8-bit RGB, or RGBA when `with_alpha`; a failed write leaves no file of its
-// own behind. On failure returns false and says why in `error`.
+// Writes `image` as 8-bit RGB, or RGBA when `with_alpha`; the file appears whole or not at all. On failure returns false and says why in `error`.
 bool write_png_file(const std::string& path, const PixelImage& image, bool with_alpha, std::string& error);
 
 }  // namespace look

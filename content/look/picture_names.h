@@ -1,0 +1,20 @@
+// The built pictures by the names a user gives them: the source's (plain_art_1) or the label
+// on the menu (Dampflok), the case of the letters aside.
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "content/look/picture_spans.h"
+#include "pc/vga_state.h"
+
+namespace look {
+
+// The stored rows of a picture.
+inline int picture_rows(const content::NamedPicture& picture) {
+  return static_cast<int>(picture.cells.size() / pc::SCREEN_COLUMNS);
+}
+
+// Null when no picture has that name.
+const content::NamedPicture* find_picture(std::span<const content::NamedPicture> pictures, std::string_view name);
+
+}  // namespace look
