@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/sim_run.h"
-#include "tests/window/picture_compare.h"
+#include "tests/support/files.h"
+#include "tests/host/window/picture_compare.h"
 
 namespace {
 

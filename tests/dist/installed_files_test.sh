@@ -43,10 +43,12 @@ done
 for part in "press KEY" "release KEY" "bytes HH" "in PORT VAL" "outw PORT VAL" "exit STATUS"; do
   grep -qF "$part" "$work/velquorinth-sim.txt" || fail "velquorinth-sim(1) lacks '$part'"
 done
-# Every option and variable that --help names is on velquorinth's page too.
-help=$("$root/usr/bin/velquorinth" --help)
-source_text=$(gzip -dc "$root/usr/share/man/man1/velquorinth.1.gz" | sed 's/\\-/-/g')
-for word in $(grep -oE -- '--[a-z][a-z-]+|VELQUORINTH_[A-Z]+|SDL_[A-Z_]+|COLORTERM' <<< "$help" | sort -u); do
-  grep -qF -- "$word" <<< "$source_text" || fail "velquorinth(1) lacks '$word', which --help names"
+# Every option and variable that a program's --help names is on its page too.
+for page in velquorinth velquorinth-sim; do
+  help=$("$root/usr/bin/$page" --help)
+  source_text=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g')
+  for word in $(grep -oE -- '--[a-z][a-z-]+|VELQUORINTH_[A-Z]+|SDL_[A-Z_]+|COLORTERM' <<< "$help" | sort -u); do
+    grep -qF -- "$word" <<< "$source_text" || fail "$page(1) lacks '$word', which --help names"
+  done
 done
-echo "ok: man -l renders both pages without warnings; the page names what --help names"
+echo "ok: man -l renders both pages without warnings; each page names what its --help names"
