@@ -72,11 +72,14 @@ int show_pack(const host::RunOptions& options) {
     const host::WindowModule window;
     std::string why;
     if (window.display_available(why)) return window.run(&host::run_realtime, options);
-    // A display was named but cannot be used: say so before the terminal takes over.
+    // A display was named but cannot be used: say so before the terminal takes over, or, with
+    // no terminal either, say why the display failed rather than that there was none.
     if (host::terminal::terminal_available()) {
       std::fprintf(stderr, "velquorinth: %s; drawing on the terminal\n", why.c_str());
       return host::terminal::run(options);
     }
+    std::fprintf(stderr, "velquorinth: %s, and there is no terminal (/dev/tty) to draw on instead\n", why.c_str());
+    return 1;
   }
   if (host::terminal::terminal_available()) return host::terminal::run(options);
   if (choice == "terminal") {

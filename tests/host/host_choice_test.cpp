@@ -38,7 +38,7 @@ TEST(HostChoice, ANamedDisplayNobodyServesIsSaidSo) {
   const Case cases[] = {
       {{"DISPLAY=:159", "VELQUORINTH_HOST=window"}, "velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"},
       // Without a terminal either, the display's failure is not hidden behind the terminal's.
-      {{"DISPLAY=:159"}, "velquorinth: no display and no terminal to show the pack on\n"},
+      {{"DISPLAY=:159"}, "velquorinth: cannot open display :159, and there is no terminal (/dev/tty) to draw on instead\n"},
   };
   for (const auto& c : cases) {
     // Leaks inside the display libraries after a failed open are none of ours.
@@ -173,9 +173,13 @@ TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
 
 TEST(HostChoice, AMissingWindowModuleNamesWhereItWasLookedFor) {
   const LonelyCopy copy;
-  const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, {}, copy.binary);
-  EXPECT_EQ(r.status, 1);
   const std::string installed = fs::path(copy.dir + "/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
-  EXPECT_EQ(r.err, "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: no window module at '" +
-                       installed + "' or '" + copy.module + "'\n");
+  const std::string missing = "no window module at '" + installed + "' or '" + copy.module + "'";
+  const RunResult forced = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window"}, {}, copy.binary);
+  EXPECT_EQ(forced.status, 1);
+  EXPECT_EQ(forced.err, "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: " + missing + "\n");
+  // Not forced, and no terminal to fall back to: the module's absence is still what is said.
+  const RunResult chosen = run_detached({"DISPLAY=:159"}, {}, copy.binary);
+  EXPECT_EQ(chosen.status, 1);
+  EXPECT_EQ(chosen.err, "velquorinth: " + missing + ", and there is no terminal (/dev/tty) to draw on instead\n");
 }
