@@ -22,7 +22,7 @@ struct LookRun {
   std::string out, err;
 };
 
-class Look : public testing::Test {
+class VelquorinthLook : public testing::Test {
  protected:
   void SetUp() override { dir_ = testing_support::temp_dir(); }
   void TearDown() override { fs::remove_all(dir_); }
@@ -44,7 +44,7 @@ class Look : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(Look, HelpNamesEveryWayToCallItAndExits0) {
+TEST_F(VelquorinthLook, HelpNamesEveryWayToCallItAndExits0) {
   const LookRun r = look("--help");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -53,7 +53,7 @@ TEST_F(Look, HelpNamesEveryWayToCallItAndExits0) {
     EXPECT_NE(r.out.find(part), std::string::npos) << "--help lacks " << part;
 }
 
-TEST_F(Look, TheMenusNamesAndTheSourcesNamesShowTheSamePicture) {
+TEST_F(VelquorinthLook, TheMenusNamesAndTheSourcesNamesShowTheSamePicture) {
   ASSERT_EQ(look("plain_art_1 " + path("source.png")).status, 0);
   const auto source = png("source.png");
   EXPECT_EQ(source.w, 720);
@@ -69,7 +69,7 @@ TEST_F(Look, TheMenusNamesAndTheSourcesNamesShowTheSamePicture) {
 }
 
 // --whole: every stored row in one image, the same pixels as the screens from each top row.
-TEST_F(Look, TheWholeTutorialIsOneImageOfItsScreens) {
+TEST_F(VelquorinthLook, TheWholeTutorialIsOneImageOfItsScreens) {
   ASSERT_EQ(look("--whole Tutorial " + path("whole.png")).status, 0);
   const auto whole = png("whole.png");
   ASSERT_EQ(whole.w, 720);
@@ -86,7 +86,7 @@ TEST_F(Look, TheWholeTutorialIsOneImageOfItsScreens) {
   EXPECT_EQ(png("lotos.png").h, 23 * 16);
 }
 
-TEST_F(Look, ABadCommandLineIsOneLineAndStatus2AnUnwritableFileStatus1) {
+TEST_F(VelquorinthLook, ABadCommandLineIsOneLineAndStatus2AnUnwritableFileStatus1) {
   const struct {
     std::string args, says;
     int status;
