@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const std::string file(value.substr(colon + 1));
     const look::IconImage image = look::icon(size);
     std::string error;
-    const bool ok = option == "--png" ? look::write_png_file(file, {image.width, image.height, image.pixels}, true, error)
+    const bool ok = option == "--png" ? look::write_rgba_png(file, {image.width, image.height, image.pixels}, error)
                                       : write_source(file, image, error);
     if (!ok) {
       std::fprintf(stderr, "velq-icon: %s\n", error.c_str());
