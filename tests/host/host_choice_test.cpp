@@ -183,3 +183,28 @@ TEST(HostChoice, AMissingWindowModuleNamesWhereItWasLookedFor) {
   EXPECT_EQ(chosen.status, 1);
   EXPECT_EQ(chosen.err, "velquorinth: " + missing + ", and there is no terminal (/dev/tty) to draw on instead\n");
 }
+
+// In the install layout the module lies in its own folder relative to bin/; it is checked there
+// as beside the executable.
+TEST(HostChoice, TheInstallLayoutsModuleIsFoundAndChecked) {
+  const std::string root = testing_support::temp_dir();
+  const std::string binary = root + "/bin/velquorinth";
+  const std::string module = fs::path(root + "/bin/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
+  fs::create_directories(root + "/bin");
+  fs::create_directories(fs::path(module).parent_path());
+  fs::copy_file(VELQ_BINARY, binary);
+  const std::string real = testing_support::read_file(VELQ_MODULE);
+  const std::vector<std::string> env{"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"};
+
+  testing_support::write_file(module, real.substr(0, real.size() / 3));
+  const RunResult cut = run_detached(env, {}, binary);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.err.find("the window module '" + module + "' is truncated ("), std::string::npos) << cut.err;
+
+  testing_support::write_file(module, real);
+  const RunResult whole = run_detached(env, {}, binary);
+  EXPECT_EQ(whole.status, 1);
+  EXPECT_NE(whole.err.find("velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"), std::string::npos)
+      << whole.err;
+  fs::remove_all(root);
+}
