@@ -1,6 +1,7 @@
 #include "host/window_module_check.h"
 
 #include <elf.h>
+#include <link.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,26 +17,6 @@
 namespace host {
 
 namespace {
-
-// The ELF kind this executable is: a module of another cannot be loaded into it.
-#if defined(__x86_64__)
-constexpr Elf64_Half NATIVE_MACHINE = EM_X86_64;
-#elif defined(__aarch64__)
-constexpr Elf64_Half NATIVE_MACHINE = EM_AARCH64;
-#elif defined(__riscv) && __riscv_xlen == 64
-constexpr Elf64_Half NATIVE_MACHINE = EM_RISCV;
-#elif defined(__powerpc64__)
-constexpr Elf64_Half NATIVE_MACHINE = EM_PPC64;
-#elif defined(__s390x__)
-constexpr Elf64_Half NATIVE_MACHINE = EM_S390;
-#else
-#error "a 64-bit ELF machine velquorinth knows is needed"
-#endif
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr unsigned char NATIVE_DATA = ELFDATA2LSB;
-#else
-constexpr unsigned char NATIVE_DATA = ELFDATA2MSB;
-#endif
 
 class File {
  public:
@@ -71,6 +52,25 @@ std::optional<std::uint64_t> table_end(std::uint64_t offset, std::uint64_t count
   return offset + count * entry;
 }
 
+// The ELF kind of this executable (class, byte order, machine): a module of another cannot be
+// loaded into it. Read from the executable's own header.
+struct ElfKind {
+  unsigned char elf_class = 0, data = 0;
+  std::uint16_t machine = 0;
+  friend bool operator==(const ElfKind&, const ElfKind&) = default;
+};
+
+ElfKind kind_of(const ElfW(Ehdr)& header) {
+  return {header.e_ident[EI_CLASS], header.e_ident[EI_DATA], static_cast<std::uint16_t>(header.e_machine)};
+}
+
+std::optional<ElfKind> own_kind() {
+  const File self("/proc/self/exe");
+  ElfW(Ehdr) header{};
+  if (self.fd() < 0 || !self.read_at(0, &header, sizeof header)) return std::nullopt;
+  return kind_of(header);
+}
+
 std::string truncated(std::uint64_t size, std::uint64_t needed) {
   return "is truncated (" + std::to_string(size) + " bytes, its contents need " + std::to_string(needed) + ")";
 }
@@ -85,29 +85,30 @@ std::optional<std::string> check_window_module(const std::string& path, std::str
   if (!S_ISREG(st.st_mode)) return std::string("is not a regular file");
   const auto size = static_cast<std::uint64_t>(st.st_size);
 
-  Elf64_Ehdr header{};
+  ElfW(Ehdr) header{};
   const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof header));
   if (!file.read_at(0, &header, head)) return std::string("cannot be read: ") + std::strerror(errno);
   if (std::memcmp(header.e_ident, ELFMAG, std::min<std::size_t>(head, SELFMAG)) != 0) return std::string("is not an ELF file");
   if (head < sizeof header) return truncated(size, sizeof header);
-  if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != NATIVE_DATA ||
-      header.e_machine != NATIVE_MACHINE)
-    return std::string("is built for another kind of machine");
+  // The class first: the fields below are read in this executable's class.
+  const auto own = own_kind();
+  if (!own) return std::string("cannot be compared with this executable (/proc/self/exe cannot be read)");
+  if (kind_of(header) != *own) return std::string("is built for another kind of machine");
   if (header.e_type != ET_DYN) return std::string("is not a shared object");
-  if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0 ||
+  if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shnum == 0 ||
       header.e_shstrndx >= header.e_shnum)
     return std::string("has a damaged ELF header");
 
   // Every byte the loader maps, and the tables read here, must lie inside the file.
-  const auto ph_end = table_end(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr));
-  const auto sh_end = table_end(header.e_shoff, header.e_shnum, sizeof(Elf64_Shdr));
+  const auto ph_end = table_end(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)));
+  const auto sh_end = table_end(header.e_shoff, header.e_shnum, sizeof(ElfW(Shdr)));
   if (!ph_end || !sh_end) return std::string("has a damaged ELF header");
   if (*ph_end > size) return truncated(size, *ph_end);
-  std::vector<Elf64_Phdr> segments(header.e_phnum);
-  if (!file.read_at(header.e_phoff, segments.data(), segments.size() * sizeof(Elf64_Phdr)))
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  if (!file.read_at(header.e_phoff, segments.data(), segments.size() * sizeof(ElfW(Phdr))))
     return std::string("cannot be read: ") + std::strerror(errno);
   std::uint64_t needed = std::max(*ph_end, *sh_end);
-  for (const Elf64_Phdr& s : segments) {
+  for (const ElfW(Phdr)& s : segments) {
     const auto end = table_end(s.p_offset, s.p_filesz, 1);
     if (!end) return std::string("has a damaged program header");
     needed = std::max(needed, *end);
@@ -115,14 +116,14 @@ std::optional<std::string> check_window_module(const std::string& path, std::str
   if (needed > size) return truncated(size, needed);
 
   // The version mark: a section of a known name, found through the section names.
-  std::vector<Elf64_Shdr> sections(header.e_shnum);
-  if (!file.read_at(header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr)))
+  std::vector<ElfW(Shdr)> sections(header.e_shnum);
+  if (!file.read_at(header.e_shoff, sections.data(), sections.size() * sizeof(ElfW(Shdr))))
     return std::string("cannot be read: ") + std::strerror(errno);
-  const Elf64_Shdr& names = sections[header.e_shstrndx];
+  const ElfW(Shdr)& names = sections[header.e_shstrndx];
   const auto names_end = table_end(names.sh_offset, names.sh_size, 1);
   if (!names_end || *names_end > size) return truncated(size, names_end.value_or(UINT64_MAX));
   constexpr std::string_view wanted = VELQ_WINDOW_MODULE_SECTION;
-  for (const Elf64_Shdr& s : sections) {
+  for (const ElfW(Shdr)& s : sections) {
     if (s.sh_name >= names.sh_size || names.sh_size - s.sh_name < wanted.size() + 1) continue;
     char name[wanted.size() + 1];
     if (!file.read_at(names.sh_offset + s.sh_name, name, sizeof name)) continue;

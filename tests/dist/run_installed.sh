@@ -39,7 +39,9 @@ window_run() {
   DISPLAY=$display xwd -silent -id "$win" -out "$work/shot.xwd"
   "$compare" "$work/shot.xwd" "$work/menu.png" "$work/menu.dump" || fail "$how: the window does not show the menu"
   if command -v xprop > /dev/null; then
-    DISPLAY=$display xprop -id "$win" _NET_WM_ICON | head -n1 | grep -q "Icon (64 x 64)" || fail "$how: the window has no icon"
+    local icon
+    icon=$(DISPLAY=$display xprop -id "$win" _NET_WM_ICON)
+    [[ $icon == *"Icon (64 x 64)"* ]] || fail "$how: the window has no icon: ${icon:0:80}"
   fi
   tap Escape
   wait_for_exit "$pid"

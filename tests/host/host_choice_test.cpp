@@ -129,6 +129,13 @@ struct LonelyCopy {
 
 std::string prefix(const std::string& path, std::size_t n) { return testing_support::read_file(path).substr(0, n); }
 
+// `bytes` with the byte at `at` replaced: an ELF header field changed (4: the class, 18: the
+// low byte of the machine).
+std::string patched(std::string bytes, std::size_t at, char value) {
+  bytes[at] = value;
+  return bytes;
+}
+
 }  // namespace
 
 // A module that would fault the dynamic loader (cut short) or run code that is not ours (a
@@ -145,6 +152,8 @@ TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
       {"cut in half", real.substr(0, real.size() / 2), "is truncated ("},
       {"one byte short", real.substr(0, real.size() - 1), "is truncated ("},
       {"text", "#!/bin/sh\necho hello\n", "is not an ELF file"},
+      {"of another machine", patched(real, 18, '\x28'), "is built for another kind of machine"},
+      {"of another class", patched(real, 4, '\x01'), "is built for another kind of machine"},
       {"a foreign library", prefix(VELQ_FOREIGN_MODULE, std::string::npos),
        "is not a velquorinth window module (it has no version mark)"},
       {"another version", prefix(VELQ_OLD_MODULE, std::string::npos),
