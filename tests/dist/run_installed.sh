@@ -57,7 +57,7 @@ window_run "run through symlinks in other folders" "$work/further/pack"
 
 # The terminal host in tmux: the menu drawn, Esc ends it.
 sock=velq-install-$$
-cleanups+=("tmux -L $sock kill-server")
+cleanups+=("tmux -L $sock kill-server" "rm -f '${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock'")
 tmux -L "$sock" -f /dev/null new-session -d -s velq -x 100 -y 30 \
   "cd / && VELQUORINTH_HOST=terminal '$bin' > '$work/t.out' 2> '$work/t.err'; echo \$? > '$work/t.status'; sleep 60"
 for ((i = 0; i < 100; i++)); do

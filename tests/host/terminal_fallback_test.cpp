@@ -1,7 +1,10 @@
 // A display that is named but cannot be used, or a window module that cannot be loaded, on a
 // terminal: velquorinth says why in one line, then shows the pack on the terminal (in tmux here).
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -17,7 +20,13 @@ namespace fs = std::filesystem;
 class Tmux {
  public:
   Tmux() : socket_("velq-fallback-" + std::to_string(::getpid())) {}
-  ~Tmux() { run("kill-server"); }
+  ~Tmux() {
+    run("kill-server");
+    // The server leaves its socket behind.
+    const char* tmp = std::getenv("TMUX_TMPDIR");
+    std::error_code ec;
+    fs::remove(fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / ("tmux-" + std::to_string(::getuid())) / socket_, ec);
+  }
   std::string run(const std::string& args) {
     return testing_support::command_output("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
   }
