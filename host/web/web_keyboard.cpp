@@ -7,14 +7,14 @@ namespace host::web {
 
 namespace {
 
-void append(std::vector<std::uint8_t>& out, const KeyCode& key, bool pressed) {
-  if (key.extended) out.push_back(0xE0);
-  out.push_back(static_cast<std::uint8_t>(pressed ? key.make : key.make | 0x80));
+void append(std::vector<std::uint8_t>& out, const Key& key, bool pressed) {
+  const auto bytes = set1_bytes(key, pressed).view();
+  out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
-bool WebKeyboard::used_by_pack(const KeyCode& key) {
+bool WebKeyboard::used_by_pack(const Key& key) {
   // The program reads these make codes; it does not tell an E0 prefix apart.
   constexpr std::array<std::uint8_t, 11> read = {0x01, 0x0F, 0x1C, 0x47, 0x48, 0x49,
                                                  0x4B, 0x4D, 0x4F, 0x50, 0x51};
@@ -23,7 +23,7 @@ bool WebKeyboard::used_by_pack(const KeyCode& key) {
 
 bool WebKeyboard::press(std::string_view code, bool repeat, std::uint64_t frame,
                         std::vector<std::uint8_t>& out) {
-  const KeyCode* key = find_key(code);
+  const Key* key = key_by_code(code);
   if (key == nullptr) return false;
   const auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
   if (it == held_.end()) {
@@ -39,7 +39,7 @@ bool WebKeyboard::press(std::string_view code, bool repeat, std::uint64_t frame,
 }
 
 bool WebKeyboard::release(std::string_view code, std::uint64_t frame, std::vector<std::uint8_t>& out) {
-  const KeyCode* key = find_key(code);
+  const Key* key = key_by_code(code);
   if (key == nullptr) return false;
   const auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
   if (it != held_.end()) {

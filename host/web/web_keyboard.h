@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/web/key_codes.h"
+#include "host/common/key_table.h"
 
 namespace host::web {
 
@@ -28,11 +28,11 @@ class WebKeyboard {
   bool any_held() const { return !held_.empty(); }
 
   // Whether the pack reads the key: Esc, Tab, Enter, the cursor block and its keypad twins.
-  static bool used_by_pack(const KeyCode& key);
+  static bool used_by_pack(const Key& key);
 
  private:
   struct Held {
-    const KeyCode* key;
+    const Key* key;
     std::uint64_t pressed_at;  // frame shown at the last press
     bool released = false;     // let go, its break code waits for the minimum hold
   };

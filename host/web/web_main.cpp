@@ -7,7 +7,7 @@
 #include "host/common/run_program.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_host.h"
-#include "pc/machine.h"
+#include "pc/emulated_pc.h"
 
 #include <array>
 #include <cstring>
@@ -45,9 +45,9 @@ EMSCRIPTEN_KEEPALIVE void velq_set_hidden(int hidden) {
 
 int main() {
   host::web::WebHost web;
-  pc::MachineConfig config;
+  pc::PcConfig config;
   config.clock = pc::ClockMode::RealTime;
-  pc::Machine machine(config);
+  pc::EmulatedPc machine(config);
   machine.set_host(&web);
   running = &web;
   const int status = host::run_program(machine);
