@@ -4,7 +4,7 @@
 #   ./web.sh --build    build only; the page is build/web/velquorinth.html
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh --web
 jobs=$(nproc)
 # The tools that run during the build (picture compiler, font embedder) are native.
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
