@@ -199,9 +199,11 @@ describe('keys', () => {
     const page = await open(fileUrl);
     await running(page);
     await page.keyboard.down('ArrowDown');
-    await sleep(500);  // the highlight moves every eight frames while Down is held
+    // While Down is held the highlight moves every eight frames, five times from the top
+    // entry before it reaches the bottom one: the focus goes after two.
+    await sleep(150);
     await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
-    await sleep(200);
+    await sleep(100);
     const first = await pagePixels(page);
     await sleep(700);
     const later = await pagePixels(page);
