@@ -11,7 +11,7 @@
   // What tests and measurements read. `trace` (with #trace in the address) logs each frame shown
   // and each key event with the page's monotonic clock.
   const page = window.velquorinth = {
-    state: 'loading', status: null, message: '', frame: -1, shown: 0, picture: null,
+    state: 'loading', status: null, message: '', frame: -1, shown: 0, sleeps: 0, picture: null,
     trace: /(^|[#&])trace\b/.test(location.hash.slice(1)) ? [] : null,
   };
   const log = (entry) => { if (page.trace && page.trace.length < 1e6) page.trace.push(entry); };
@@ -66,14 +66,26 @@
   window.addEventListener('resize', layout);  // also a change of devicePixelRatio
   layout();
 
-  let pixels = null, pixelsAt = -1;
+  let pixels = null, pixelsAt = -1, dirty = null;
+  function draw() {
+    const { x0, y0, x1, y1 } = dirty;
+    dirty = null;
+    ctx.drawImage(picture, x0, y0, x1 - x0, y1 - y0, x0 * fx, y0 * fy, (x1 - x0) * fx, (y1 - y0) * fy);
+  }
   function show(buffer, ptr, x, y, w, h, frame) {
     if (pixels === null || pixels.data.buffer !== buffer || pixelsAt !== ptr) {
       pixels = new ImageData(new Uint8ClampedArray(buffer, ptr, W * H * 4), W, H);
       pixelsAt = ptr;
     }
     pictureCtx.putImageData(pixels, 0, 0, x, y, w, h);
-    ctx.drawImage(picture, x, y, w, h, x * fx, y * fy, w * fx, h * fy);
+    // The canvas on screen follows once a display refresh, with what changed since.
+    if (dirty === null) {
+      dirty = { x0: x, y0: y, x1: x + w, y1: y + h };
+      requestAnimationFrame(draw);
+    } else {
+      dirty = { x0: Math.min(dirty.x0, x), y0: Math.min(dirty.y0, y),
+                x1: Math.max(dirty.x1, x + w), y1: Math.max(dirty.y1, y + h) };
+    }
     page.frame = frame;
     page.shown++;
     log([performance.now(), 'frame', frame, x, y, w, h]);
@@ -85,11 +97,12 @@
   let wakeUp = null, timer = 0, sleepId = 0;
   channel.port1.onmessage = (e) => { if (e.data === sleepId) resume(); };
   function sleep(ms, wake) {
+    page.sleeps++;
     wakeUp = wake;
     const id = ++sleepId;
     if (ms < 0) return;  // until an event wakes it
     if (ms >= 1) {
-      timer = setTimeout(() => { timer = 0; channel.port2.postMessage(id); }, Math.floor(ms));
+      timer = setTimeout(() => { timer = 0; channel.port2.postMessage(id); }, Math.ceil(ms));
     } else {
       channel.port2.postMessage(id);
     }
