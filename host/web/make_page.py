@@ -29,10 +29,11 @@ def main():
         "/*@LOADER@*/": script_text(open(args.loader, encoding="utf-8").read(), args.loader),
         "@WASM@": wasm,
     }
-    for marker, text in parts.items():
+    for marker in parts:
         if page.count(marker) != 1:
             sys.exit(f"make_page: {args.page} must hold {marker} exactly once")
-        page = page.replace(marker, text)
+    # One pass, so that no part's text is taken for a marker.
+    page = re.sub("|".join(re.escape(m) for m in parts), lambda m: parts[m.group(0)], page)
     with open(args.out, "w", encoding="utf-8") as f:
         f.write(page)
 

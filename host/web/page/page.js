@@ -91,8 +91,9 @@
     log([performance.now(), 'frame', frame, x, y, w, h]);
   }
 
-  // The program sleeps here between frames. A timer would be held back to 4 ms once timers
-  // nest, so the program always resumes from a message instead.
+  // The program sleeps here between frames, on a timer that ends at or just after the deadline.
+  // Browsers hold nested timers below 4 ms back to 4 ms, so a shorter sleep resumes from a
+  // message (which starts no nesting) instead.
   const channel = new MessageChannel();
   let wakeUp = null, timer = 0, sleepId = 0;
   channel.port1.onmessage = (e) => { if (e.data === sleepId) resume(); };
@@ -101,7 +102,9 @@
     wakeUp = wake;
     const id = ++sleepId;
     if (ms < 0) return;  // until an event wakes it
-    if (ms >= 1) {
+    if (ms >= 4) {
+      timer = setTimeout(() => { timer = 0; resume(); }, Math.ceil(ms));
+    } else if (ms >= 1) {
       timer = setTimeout(() => { timer = 0; channel.port2.postMessage(id); }, Math.ceil(ms));
     } else {
       channel.port2.postMessage(id);
