@@ -1,5 +1,7 @@
 #include "host/web/web_host.h"
 
+#include <algorithm>
+
 #include "host/web/page_bridge.h"
 
 namespace host::web {
@@ -9,7 +11,6 @@ WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEI
 }
 
 void WebHost::present(const pc::Frame& frame) {
-  frame_ = frame.number;
   const bool changed = renderer_.render(frame);
   if (shown_any_ && !changed) return;
   const render::Area a = shown_any_ ? renderer_.changed_area()
@@ -29,27 +30,40 @@ void WebHost::present(const pc::Frame& frame) {
 }
 
 void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
+  waiting_for_ = deadline;
   for (;;) {
-    keyboard_.release_due(frame_, pending_);
+    const Clock::time_point now = this->now();
+    // A release held back is due once both the page's time and the emulated time the PC waits
+    // for are past its hold: a page that woke late lets the program see the frames it missed.
+    keyboard_.release_due(std::min(now, deadline), pending_);
     if (!pending_.empty()) {
       bytes.insert(bytes.end(), pending_.begin(), pending_.end());
       pending_.clear();
       return;
     }
+    if (now >= deadline) return;
     if (hidden_) {
+      page_sleep(-1);  // until the page is shown again
+      continue;
+    }
+    // Until the deadline or a release held back, whichever comes first; with neither, until an
+    // event (a deadline of time_point::max(): nothing can change before the next key).
+    Clock::time_point until = deadline;
+    if (const auto release = keyboard_.next_release(); release && *release > now) until = std::min(until, *release);
+    if (until == Clock::time_point::max()) {
       page_sleep(-1);
       continue;
     }
-    const auto left = deadline - now();
-    if (left <= Clock::duration::zero()) return;
-    page_sleep(std::chrono::duration<double, std::milli>(left).count());
+    page_sleep(std::chrono::duration<double, std::milli>(until - now).count());
   }
 }
 
 std::chrono::steady_clock::time_point WebHost::now() { return (hidden_ ? hidden_since_ : Clock::now()) - hidden_total_; }
 
 bool WebHost::key(std::string_view code, bool down, bool repeat) {
-  return down ? keyboard_.press(code, repeat, frame_, pending_) : keyboard_.release(code, frame_, pending_);
+  // Events come while the PC waits for `waiting_for_`; its emulated time is not past that yet.
+  const Clock::time_point at = std::min(now(), waiting_for_);
+  return down ? keyboard_.press(code, repeat, at, pending_) : keyboard_.release(code, at, pending_);
 }
 
 void WebHost::release_all() { keyboard_.release_all(pending_); }

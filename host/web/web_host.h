@@ -32,12 +32,12 @@ class WebHost final : public pc::Host {
   render::Renderer renderer_;
   std::vector<std::uint32_t> rgba_;  // the renderer's image in the canvas's byte order
   bool shown_any_ = false;
-  std::uint64_t frame_ = 0;  // the last frame presented
   WebKeyboard keyboard_;
   std::vector<std::uint8_t> pending_;  // keyboard bytes not yet handed to the PC
   bool hidden_ = false;
   Clock::time_point hidden_since_{};
   Clock::duration hidden_total_{};  // time spent hidden, left out of now()
+  Clock::time_point waiting_for_{};  // the deadline of the wait in progress
 };
 
 }  // namespace host::web

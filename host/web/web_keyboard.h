@@ -1,28 +1,34 @@
 // The page's keys as the PC keyboard sends them: make codes for presses and repeats, break
-// codes for releases. A key let go before it was down for `minimum_hold_frames` frames (a tap
-// sent by a tool, or a quick touch) stays down until then, since the program reads keys as
-// levels once a frame. Pure: the frame number is passed in.
+// codes for releases. A key let go before it was down for three frames (a tap sent by a tool,
+// or a quick touch) stays down until then, since the program reads keys as levels once a frame.
+// Pure: the time, on the clock the emulated PC follows, is passed in.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "host/common/key_table.h"
+#include "pc/time.h"
 
 namespace host::web {
 
 class WebKeyboard {
  public:
-  static constexpr std::uint64_t minimum_hold_frames = 3;
+  using Time = std::chrono::steady_clock::time_point;
+  static inline const std::chrono::nanoseconds minimum_hold = pc::ticks_to_ns(3 * pc::FRAME_TICKS);
 
-  // A press or a repeat of the key `code` while frame `frame` is shown. Returns whether the pack
-  // reads that key (the page then keeps it from the browser). A repeat of a key this keyboard
-  // never saw pressed (held down before the program started) gives nothing.
-  bool press(std::string_view code, bool repeat, std::uint64_t frame, std::vector<std::uint8_t>& out);
+  // A press or a repeat of the key `code` at `now`. Returns whether the pack reads that key (the
+  // page then keeps it from the browser). A repeat of a key this keyboard never saw pressed
+  // (held down before the program started) gives nothing.
+  bool press(std::string_view code, bool repeat, Time now, std::vector<std::uint8_t>& out);
   // A release; a key whose press never reached the program gives nothing.
-  bool release(std::string_view code, std::uint64_t frame, std::vector<std::uint8_t>& out);
-  // The releases held back until frame `frame`.
-  void release_due(std::uint64_t frame, std::vector<std::uint8_t>& out);
+  bool release(std::string_view code, Time now, std::vector<std::uint8_t>& out);
+  // The releases held back until `now`.
+  void release_due(Time now, std::vector<std::uint8_t>& out);
+  // When the next release held back is due, if one is.
+  std::optional<Time> next_release() const;
   // Lets go of every key at once (focus lost, page hidden).
   void release_all(std::vector<std::uint8_t>& out);
   bool any_held() const { return !held_.empty(); }
@@ -33,7 +39,7 @@ class WebKeyboard {
  private:
   struct Held {
     const Key* key;
-    std::uint64_t pressed_at;  // frame shown at the last press
+    Time pressed_at;        // the last press
     bool released = false;     // let go, its break code waits for the minimum hold
   };
 

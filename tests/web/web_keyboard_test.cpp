@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,12 @@ using host::web::WebKeyboard;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
+
+// The time `frames` frames after an arbitrary start.
+WebKeyboard::Time at(double frames) {
+  return WebKeyboard::Time{} + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::duration<double, std::milli>(frames * 14.268));
+}
 
 struct Case {
   std::string_view code;
@@ -36,10 +43,10 @@ TEST(WebKeyboard, KeysGiveTheirSet1BytesAndSayWhetherThePackReadsThem) {
   for (const Case& c : cases) {
     WebKeyboard k;
     Bytes out;
-    EXPECT_EQ(k.press(c.code, false, 10, out), c.used) << c.code;
+    EXPECT_EQ(k.press(c.code, false, at(10), out), c.used) << c.code;
     EXPECT_EQ(out, c.make) << c.code;
     out.clear();
-    EXPECT_EQ(k.release(c.code, 20, out), c.used) << c.code;
+    EXPECT_EQ(k.release(c.code, at(20), out), c.used) << c.code;
     EXPECT_EQ(out, c.release) << c.code;
     EXPECT_FALSE(k.any_held()) << c.code;
   }
@@ -49,8 +56,8 @@ TEST(WebKeyboard, UnknownCodesGiveNothing) {
   WebKeyboard k;
   Bytes out;
   for (const std::string_view code : {"", "Lang1", "BrowserBack", "arrowdown"}) {
-    EXPECT_FALSE(k.press(code, false, 1, out)) << code;
-    EXPECT_FALSE(k.release(code, 9, out)) << code;
+    EXPECT_FALSE(k.press(code, false, at(1), out)) << code;
+    EXPECT_FALSE(k.release(code, at(9), out)) << code;
   }
   EXPECT_TRUE(out.empty());
 }
@@ -59,66 +66,70 @@ TEST(WebKeyboard, RepeatsAreMakeCodesAgainAndOnlyOfHeldKeys) {
   WebKeyboard k;
   Bytes out;
   // A repeat of a key held since before the program: it never reached the program.
-  EXPECT_TRUE(k.press("ArrowUp", true, 1, out));
+  EXPECT_TRUE(k.press("ArrowUp", true, at(1), out));
   EXPECT_TRUE(out.empty());
-  k.press("ArrowUp", false, 1, out);
-  k.press("ArrowUp", true, 2, out);
-  k.press("ArrowUp", true, 3, out);
+  k.press("ArrowUp", false, at(1), out);
+  k.press("ArrowUp", true, at(2), out);
+  k.press("ArrowUp", true, at(3), out);
   EXPECT_EQ(out, (Bytes{0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48}));
   out.clear();
-  k.release("ArrowUp", 10, out);
+  k.release("ArrowUp", at(10), out);
   EXPECT_EQ(out, (Bytes{0xE0, 0xC8}));
   // A release of a key never pressed here (pressed before the page had focus) gives nothing.
   out.clear();
-  k.release("ArrowUp", 11, out);
+  k.release("ArrowUp", at(11), out);
   EXPECT_TRUE(out.empty());
 }
 
-TEST(WebKeyboard, AReleaseWaitsUntilTheKeyWasDownThreeFrames) {
+TEST(WebKeyboard, AReleaseWaitsUntilTheKeyWasDownForThreeFrames) {
   WebKeyboard k;
   Bytes out;
-  k.press("ArrowDown", false, 40, out);
+  k.press("ArrowDown", false, at(40), out);
   out.clear();
-  k.release("ArrowDown", 40, out);  // a tap: the release came in the frame of the press
+  k.release("ArrowDown", at(40), out);  // a tap: the release came in the frame of the press
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(k.any_held());
-  k.release_due(41, out);
-  k.release_due(42, out);
+  k.release_due(at(41), out);
+  k.release_due(at(42), out);
   EXPECT_TRUE(out.empty());
-  k.release_due(43, out);
+  k.release_due(at(42.99), out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(k.next_release(), at(40) + WebKeyboard::minimum_hold);
+  k.release_due(at(43.01), out);
   EXPECT_EQ(out, (Bytes{0xE0, 0xD0}));
+  EXPECT_EQ(k.next_release(), std::nullopt);
   EXPECT_FALSE(k.any_held());
   out.clear();
-  k.release_due(44, out);
+  k.release_due(at(44), out);
   EXPECT_TRUE(out.empty()) << "released once";
 
   // A key pressed again while its release waits stays down, and is held anew.
-  k.press("Enter", false, 50, out);
-  k.release("Enter", 51, out);
-  k.press("Enter", false, 52, out);
+  k.press("Enter", false, at(50), out);
+  k.release("Enter", at(51), out);
+  k.press("Enter", false, at(52), out);
   EXPECT_EQ(out, (Bytes{0x1C, 0x1C}));
   out.clear();
-  k.release_due(54, out);
+  k.release_due(at(54), out);
   EXPECT_TRUE(out.empty()) << "still down: pressed again";
-  k.release("Enter", 54, out);
+  k.release("Enter", at(54), out);
   EXPECT_TRUE(out.empty());
-  k.release_due(55, out);
+  k.release_due(at(55.01), out);
   EXPECT_EQ(out, (Bytes{0x9C}));
 }
 
 TEST(WebKeyboard, ReleaseAllLetsGoOfEveryKeyAtOnceAlsoOfWaitingTaps) {
   WebKeyboard k;
   Bytes out;
-  k.press("ArrowDown", false, 5, out);
-  k.press("ShiftLeft", false, 5, out);
-  k.press("Tab", false, 6, out);
-  k.release("Tab", 6, out);  // waits for its minimum hold
+  k.press("ArrowDown", false, at(5), out);
+  k.press("ShiftLeft", false, at(5), out);
+  k.press("Tab", false, at(6), out);
+  k.release("Tab", at(6), out);  // waits for its minimum hold
   out.clear();
   k.release_all(out);
   EXPECT_EQ(out, (Bytes{0xE0, 0xD0, 0xAA, 0x8F}));
   EXPECT_FALSE(k.any_held());
   out.clear();
-  k.release_due(100, out);
-  k.release("ArrowDown", 100, out);
+  k.release_due(at(100), out);
+  k.release("ArrowDown", at(100), out);
   EXPECT_TRUE(out.empty()) << "nothing is released twice";
 }

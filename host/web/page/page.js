@@ -103,9 +103,9 @@
     const id = ++sleepId;
     if (ms < 0) return;  // until an event wakes it
     if (ms >= 4) {
-      timer = setTimeout(() => { timer = 0; resume(); }, Math.ceil(ms));
+      timer = setTimeout(() => { timer = 0; resume(); }, Math.min(Math.ceil(ms), 0x7fffffff));
     } else if (ms >= 1) {
-      timer = setTimeout(() => { timer = 0; channel.port2.postMessage(id); }, Math.ceil(ms));
+      timer = setTimeout(() => { timer = 0; channel.port2.postMessage(id); }, Math.min(Math.ceil(ms), 0x7fffffff));
     } else {
       channel.port2.postMessage(id);
     }
@@ -229,7 +229,10 @@
     layout();
   }
   if (navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches) showTouchKeys();
-  window.addEventListener('touchstart', showTouchKeys, { capture: true, passive: true });
+  window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') showTouchKeys(); }, true);
+  // A touch on the keys is no gesture: saying so at once keeps the browser from holding the
+  // program's timers back while it waits to see whether the touch scrolls.
+  touchKeys.addEventListener('touchstart', (e) => e.preventDefault(), { passive: false });
   for (const button of touchKeys.querySelectorAll('button')) {
     const code = button.dataset.code;
     const pointers = new Set();
