@@ -4,14 +4,12 @@
 
 // Module.velqPage is the object the page hands to the module when it makes it.
 
-EM_JS(void, velq_page_show, (const std::uint32_t* rgba, int x, int y, int w, int h, double frame), {
-  Module.velqPage.show(HEAPU8.buffer, rgba, x, y, w, h, frame);
-});
+EM_JS(void, velq_page_show, (const std::uint32_t* rgba, int x, int y, int w, int h, double frame),
+      { Module.velqPage.show(HEAPU8.buffer, rgba, x, y, w, h, frame); });
 
 // An import that suspends the program (Asyncify) until the page resolves the promise.
-EM_ASYNC_JS(void, velq_page_sleep, (double ms), {
-  await new Promise(function(wake) { Module.velqPage.sleep(ms, wake); });
-});
+EM_ASYNC_JS(void, velq_page_sleep, (double ms),
+            { await new Promise(function(wake) { Module.velqPage.sleep(ms, wake); }); });
 
 EM_JS(int, velq_page_hidden, (), { return Module.velqPage.hidden() ? 1 : 0; });
 

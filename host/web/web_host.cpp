@@ -13,8 +13,8 @@ WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEI
 void WebHost::present(const pc::Frame& frame) {
   const bool changed = renderer_.render(frame);
   if (shown_any_ && !changed) return;
-  const render::Area a = shown_any_ ? renderer_.changed_area()
-                                    : render::Area{0, 0, render::WIDTH, render::HEIGHT};
+  const render::Area a =
+      shown_any_ ? renderer_.changed_area() : render::Area{0, 0, render::WIDTH, render::HEIGHT};
   if (a.w == 0) return;
   // 0xFFRRGGBB to the canvas's R, G, B, A bytes, for the changed rectangle only.
   const render::Image& image = renderer_.image();
@@ -49,7 +49,8 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     // Until the deadline or a release held back, whichever comes first; with neither, until an
     // event (a deadline of time_point::max(): nothing can change before the next key).
     Clock::time_point until = deadline;
-    if (const auto release = keyboard_.next_release(); release && *release > now) until = std::min(until, *release);
+    if (const auto release = keyboard_.next_release(); release && *release > now)
+      until = std::min(until, *release);
     if (until == Clock::time_point::max()) {
       page_sleep(-1);
       continue;
@@ -58,7 +59,9 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
   }
 }
 
-std::chrono::steady_clock::time_point WebHost::now() { return (hidden_ ? hidden_since_ : Clock::now()) - hidden_total_; }
+std::chrono::steady_clock::time_point WebHost::now() {
+  return (hidden_ ? hidden_since_ : Clock::now()) - hidden_total_;
+}
 
 bool WebHost::key(std::string_view code, bool down, bool repeat) {
   // Events come while the PC waits for `waiting_for_`; its emulated time is not past that yet.

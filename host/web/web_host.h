@@ -36,7 +36,7 @@ class WebHost final : public pc::Host {
   std::vector<std::uint8_t> pending_;  // keyboard bytes not yet handed to the PC
   bool hidden_ = false;
   Clock::time_point hidden_since_{};
-  Clock::duration hidden_total_{};  // time spent hidden, left out of now()
+  Clock::duration hidden_total_{};   // time spent hidden, left out of now()
   Clock::time_point waiting_for_{};  // the deadline of the wait in progress
 };
 

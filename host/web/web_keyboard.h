@@ -40,7 +40,7 @@ class WebKeyboard {
   struct Held {
     const Key* key;
     Time pressed_at;        // the last press
-    bool released = false;     // let go, its break code waits for the minimum hold
+    bool released = false;  // let go, its break code waits for the minimum hold
   };
 
   std::vector<Held> held_;

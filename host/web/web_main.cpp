@@ -2,16 +2,15 @@
 // calls the exported functions below for its events while the program sleeps in a wait.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "host/common/run_program.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_host.h"
 #include "pc/emulated_pc.h"
-
-#include <array>
-#include <cstring>
-#include <string_view>
 
 namespace {
 
