@@ -22,6 +22,9 @@
     messageBox.textContent = text;
     messageBox.hidden = false;
     farewell.hidden = true;
+    // Keys and full screen mean nothing without the program.
+    bar.hidden = true;
+    touchKeys.hidden = true;
   }
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
