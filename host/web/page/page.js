@@ -227,7 +227,7 @@
 
   // On-screen keys for touch screens: each is down while touched.
   function showTouchKeys() {
-    if (!touchKeys.hidden) return;
+    if (!touchKeys.hidden || page.state === 'failed') return;
     touchKeys.hidden = false;
     layout();
   }
