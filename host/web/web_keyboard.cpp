@@ -8,7 +8,8 @@ namespace host::web {
 namespace {
 
 void append(std::vector<std::uint8_t>& out, const Key& key, bool pressed) {
-  const auto bytes = set1_bytes(key, pressed).view();
+  const ScanBytes b = set1_bytes(key, pressed);
+  const auto bytes = b.view();
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
