@@ -6,7 +6,8 @@
 //
 // The file's size raw and gzipped; navigation to the first frame on the canvas (headless, from
 // file://); CPU of all of chromium's processes on the menu and in a still picture, headless and
-// on a private Xvfb, beside the window host on the same Xvfb; frame pacing; key-to-frame latency.
+// on a private Xvfb, beside the window host on the same Xvfb; frame pacing; key-to-frame latency
+// from the keyboard and from the on-screen keys.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -148,12 +149,39 @@ async function pacingAndLatency(browser) {
   return { count: menu.length, skipped, fps, gaps, late, latencies, nextFrame };
 }
 
+// The on-screen Down and Up keys touched in a touch-screen page: touch to the highlight moved.
+async function touchLatency(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 760, hasTouch: true, isMobile: true });
+  await page.goto('file://' + PAGE + '#trace');
+  await page.waitForFunction(() => window.velquorinth.state === 'running' && window.velquorinth.shown > 0);
+  await sleep(500);
+  for (let i = 0; i < 20; ++i) {
+    const code = i % 2 === 0 ? 'ArrowDown' : 'ArrowUp';
+    const box = await (await page.$(`#touch-keys [data-code="${code}"]`)).boundingBox();
+    await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+    await sleep(60);
+    await page.touchscreen.touchEnd();
+    await sleep(250);
+  }
+  const trace = await page.evaluate(() => window.velquorinth.trace);
+  await page.close();
+  const frames = trace.filter((x) => x[1] === 'frame');
+  const latencies = [];
+  for (const e of trace.filter((x) => x[1] === 'down')) {
+    const moved = frames.find((x) => x[0] > e[0] && x[6] > 16);
+    if (moved) latencies.push(moved[0] - e[0]);
+  }
+  return latencies;
+}
+
 async function firstFrame(browser) {
   const times = [];
   for (let i = 0; i < 10; ++i) {
     const page = await openPage(browser, '#trace');
-    // The page's clock starts at the navigation.
-    times.push(await page.evaluate(() => window.velquorinth.trace.find((e) => e[1] === 'frame')[0]));
+    // The page's clock starts at the navigation; 'drawn' is the first draw on the visible canvas.
+    await page.waitForFunction(() => window.velquorinth.trace.some((e) => e[1] === 'drawn'));
+    times.push(await page.evaluate(() => window.velquorinth.trace.find((e) => e[1] === 'drawn')[0]));
     await page.close();
   }
   return times;
@@ -177,6 +205,8 @@ async function main() {
     console.log(`drift from 70.087 Hz       : ${f2(Math.max(...p.late) - Math.min(...p.late))} ms peak to peak`);
     console.log(`key to highlight moved     : median ${f2(median(p.latencies))} ms, largest ${f2(Math.max(...p.latencies))} ms over ${p.latencies.length} keys`);
     console.log(`key to next frame shown    : median ${f2(median(p.nextFrame))} ms, largest ${f2(Math.max(...p.nextFrame))} ms`);
+    const touch = await touchLatency(headless);
+    console.log(`touch key to highlight     : median ${f2(median(touch))} ms, largest ${f2(Math.max(...touch))} ms over ${touch.length} touches`);
   } finally {
     await headless.close();
   }

@@ -74,6 +74,7 @@
     const { x0, y0, x1, y1 } = dirty;
     dirty = null;
     ctx.drawImage(picture, x0, y0, x1 - x0, y1 - y0, x0 * fx, y0 * fy, (x1 - x0) * fx, (y1 - y0) * fy);
+    log([performance.now(), 'drawn']);
   }
   function show(buffer, ptr, x, y, w, h, frame) {
     if (pixels === null || pixels.data.buffer !== buffer || pixelsAt !== ptr) {
