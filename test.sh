@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a plain build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, after a short run of each fuzzer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, after a short run of each fuzzer; the web page
+# is built and tested in a headless browser after the plain build's tests.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh --test
+tools/install-deps.sh --test --web
 jobs=$(nproc)
 
 echo "== fuzzers (${FUZZ_SECONDS:=20} s each)"
@@ -35,4 +36,8 @@ for variant in release asan; do
   echo "== tests ($variant)"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  if [[ $variant == release ]]; then
+    echo "== web page (chromium)"
+    tests/web/run.sh
+  fi
 done

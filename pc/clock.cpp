@@ -12,10 +12,15 @@ namespace {
 // sleeps that precisely, and a wake-up for it would cost more than it tells.
 constexpr auto SHORTEST_SLEEP = std::chrono::microseconds(500);
 
+// The time the real-time clock follows: the host's, which may leave out time (a hidden page).
+std::chrono::steady_clock::time_point real_now(Host* host) {
+  return host != nullptr ? host->now() : std::chrono::steady_clock::now();
+}
+
 }  // namespace
 
 void EmulatedPc::begin() {
-  start_ = std::chrono::steady_clock::now();
+  start_ = real_now(host_);
   if (host_ != nullptr && last_presented_ < 0) {
     host_->present(Frame{0, &vga_});
   }
@@ -72,7 +77,7 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
   // Real time: the host sleeps until the wall clock reaches t or input arrives.
   using clock = std::chrono::steady_clock;
   const auto deadline = t == NEVER ? clock::time_point::max() : start_ + ticks_to_ns(t);
-  if (t != NEVER && deadline - clock::now() < SHORTEST_SLEEP) {
+  if (t != NEVER && deadline - real_now(host_) < SHORTEST_SLEEP) {
     cross_edges_up_to(t);
     now_ = t;
     return;
@@ -82,13 +87,13 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
     if (host_ != nullptr) host_->wait(deadline, arrived_);
     if (arrived_.empty()) {
       // A host that woke early for its own reasons has not reached the deadline yet.
-      if (host_ != nullptr && clock::now() < deadline) continue;
+      if (host_ != nullptr && real_now(host_) < deadline) continue;
       cross_edges_up_to(t);
       now_ = t;
       return;
     }
     // Bytes arrive at the moment they came, which lies between now and t.
-    const Ticks came = ns_to_ticks(clock::now() - start_);
+    const Ticks came = ns_to_ticks(real_now(host_) - start_);
     const Ticks at = std::clamp(came, now_, t);
     cross_edges_up_to(at);
     now_ = at;

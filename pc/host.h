@@ -27,6 +27,11 @@ class Host {
     (void)deadline;
     (void)bytes;
   }
+
+  // Real-time clock only: the time the emulated clock follows, and in which `wait`'s deadlines
+  // are given. A host whose picture can be put away (a hidden page) leaves that time out, so the
+  // emulated time stands still meanwhile and goes on where it stopped.
+  virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
 };
 
 }  // namespace pc

@@ -37,6 +37,8 @@ RULES = {
     "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "text/"],
     # The window module holds the window host alone: no emulated PC, no program.
     "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/"],
+    # The web page's host runs the PC itself, to show the screen the program leaves at its end.
+    "host/web/": ["host/common/", "pc/", "render/"],
     "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h", "capture/export.h"],
     # Tests, benchmarks and fuzzers may reach anything.
     "tests/": None,

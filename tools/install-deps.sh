@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing: those of tools/debian-packages.txt, and with
-# --test also those of tools/debian-packages-test.txt. A line "a | b" is satisfied by any of
-# them; when none is installed, the first the archive offers is installed.
+# Installs the Debian packages that are missing: those of tools/debian-packages.txt, with --test
+# also those of tools/debian-packages-test.txt, with --web those of tools/debian-packages-web.txt.
+# A line "a | b" is satisfied by any of them; when none is installed, the first the archive
+# offers is installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/debian-packages.txt")
-[[ ${1:-} == --test ]] && lists+=("$here/debian-packages-test.txt")
+for arg in "$@"; do
+  case $arg in
+    --test | --web) lists+=("$here/debian-packages-${arg#--}.txt") ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 available() { apt-cache show "$1" >/dev/null 2>&1; }

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Writes the one-file page: the page's HTML with its style, its script, the module loader that
+emcc wrote, and the WebAssembly as base64, each put in place of its marker."""
+import argparse
+import base64
+import re
+import sys
+
+
+def script_text(text, name):
+    # Inside a <script> element nothing may close it early.
+    if re.search(r"</script|<!--", text, re.IGNORECASE):
+        sys.exit(f"make_page: {name} holds '</script' or '<!--', which would break the page")
+    return text
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for part in ("page", "style", "script", "loader", "wasm", "out"):
+        ap.add_argument("--" + part, required=True)
+    args = ap.parse_args()
+    with open(args.page, encoding="utf-8") as f:
+        page = f.read()
+    with open(args.wasm, "rb") as f:
+        wasm = base64.b64encode(f.read()).decode("ascii")
+    parts = {
+        "/*@STYLE@*/": open(args.style, encoding="utf-8").read(),
+        "/*@SCRIPT@*/": script_text(open(args.script, encoding="utf-8").read(), args.script),
+        "/*@LOADER@*/": script_text(open(args.loader, encoding="utf-8").read(), args.loader),
+        "@WASM@": wasm,
+    }
+    for marker in parts:
+        if page.count(marker) != 1:
+            sys.exit(f"make_page: {args.page} must hold {marker} exactly once")
+    # One pass, so that no part's text is taken for a marker.
+    page = re.sub("|".join(re.escape(m) for m in parts), lambda m: parts[m.group(0)], page)
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()

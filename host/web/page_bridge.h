@@ -1,0 +1,18 @@
+// What the web host asks of the page around it (page.js): the calls out of WebAssembly.
+#pragma once
+#include <cstdint>
+
+namespace host::web {
+
+// Puts the given rectangle of the pixels (0xAABBGGRR, 720x400, row after row) of frame `frame`
+// on the canvas.
+void page_show(const std::uint32_t* rgba, int x, int y, int w, int h, std::uint64_t frame);
+// Sleeps through the browser's event loop for `ms` milliseconds (below 0: until woken), or less
+// when the page wakes the program for an event.
+void page_sleep(double ms);
+// Whether the page is hidden now.
+bool page_hidden();
+// The program ended with this exit status; its standard output is flushed.
+void page_ended(int status);
+
+}  // namespace host::web

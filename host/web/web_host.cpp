@@ -1,0 +1,85 @@
+#include "host/web/web_host.h"
+
+#include <algorithm>
+
+#include "host/web/page_bridge.h"
+
+namespace host::web {
+
+WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEIGHT) {
+  if (page_hidden()) set_hidden(true);
+}
+
+void WebHost::present(const pc::Frame& frame) {
+  const bool changed = renderer_.render(frame);
+  if (shown_any_ && !changed) return;
+  const render::Area a =
+      shown_any_ ? renderer_.changed_area() : render::Area{0, 0, render::WIDTH, render::HEIGHT};
+  if (a.w == 0) return;
+  // 0xFFRRGGBB to the canvas's R, G, B, A bytes, for the changed rectangle only.
+  const render::Image& image = renderer_.image();
+  for (int y = a.y; y < a.y + a.h; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * render::WIDTH;
+    for (int x = a.x; x < a.x + a.w; ++x) {
+      const std::uint32_t p = image[row + x];
+      rgba_[row + x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+  }
+  page_show(rgba_.data(), a.x, a.y, a.w, a.h, frame.number);
+  shown_any_ = true;
+}
+
+void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
+  waiting_for_ = deadline;
+  for (;;) {
+    const Clock::time_point now = this->now();
+    // A release held back is due once both the page's time and the emulated time the PC waits
+    // for are past its hold: a page that woke late lets the program see the frames it missed.
+    keyboard_.release_due(std::min(now, deadline), pending_);
+    if (!pending_.empty()) {
+      bytes.insert(bytes.end(), pending_.begin(), pending_.end());
+      pending_.clear();
+      return;
+    }
+    if (now >= deadline) return;
+    if (hidden_) {
+      page_sleep(-1);  // until the page is shown again
+      continue;
+    }
+    // Until the deadline or a release held back, whichever comes first; with neither, until an
+    // event (a deadline of time_point::max(): nothing can change before the next key).
+    Clock::time_point until = deadline;
+    if (const auto release = keyboard_.next_release(); release && *release > now)
+      until = std::min(until, *release);
+    if (until == Clock::time_point::max()) {
+      page_sleep(-1);
+      continue;
+    }
+    page_sleep(std::chrono::duration<double, std::milli>(until - now).count());
+  }
+}
+
+std::chrono::steady_clock::time_point WebHost::now() {
+  return (hidden_ ? hidden_since_ : Clock::now()) - hidden_total_;
+}
+
+bool WebHost::key(std::string_view code, bool down, bool repeat) {
+  // Events come while the PC waits for `waiting_for_`; its emulated time is not past that yet.
+  const Clock::time_point at = std::min(now(), waiting_for_);
+  return down ? keyboard_.press(code, repeat, at, pending_) : keyboard_.release(code, at, pending_);
+}
+
+void WebHost::release_all() { keyboard_.release_all(pending_); }
+
+void WebHost::set_hidden(bool hidden) {
+  if (hidden == hidden_) return;
+  if (hidden) {
+    release_all();
+    hidden_since_ = Clock::now();
+  } else {
+    hidden_total_ += Clock::now() - hidden_since_;
+  }
+  hidden_ = hidden;
+}
+
+}  // namespace host::web

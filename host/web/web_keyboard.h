@@ -1,0 +1,49 @@
+// The page's keys as the PC keyboard sends them: make codes for presses and repeats, break
+// codes for releases. A key let go before it was down for three frames (a tap sent by a tool,
+// or a quick touch) stays down until then, since the program reads keys as levels once a frame.
+// Pure: the time, on the clock the emulated PC follows, is passed in.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "host/common/key_table.h"
+#include "pc/time.h"
+
+namespace host::web {
+
+class WebKeyboard {
+ public:
+  using Time = std::chrono::steady_clock::time_point;
+  static inline const std::chrono::nanoseconds minimum_hold = pc::ticks_to_ns(3 * pc::FRAME_TICKS);
+
+  // A press or a repeat of the key `code` at `now`. Returns whether the pack reads that key (the
+  // page then keeps it from the browser). A repeat of a key this keyboard never saw pressed
+  // (held down before the program started) gives nothing.
+  bool press(std::string_view code, bool repeat, Time now, std::vector<std::uint8_t>& out);
+  // A release; a key whose press never reached the program gives nothing.
+  bool release(std::string_view code, Time now, std::vector<std::uint8_t>& out);
+  // The releases held back until `now`.
+  void release_due(Time now, std::vector<std::uint8_t>& out);
+  // When the next release held back is due, if one is.
+  std::optional<Time> next_release() const;
+  // Lets go of every key at once (focus lost, page hidden).
+  void release_all(std::vector<std::uint8_t>& out);
+  bool any_held() const { return !held_.empty(); }
+
+  // Whether the pack reads the key: Esc, Tab, Enter, the cursor block and its keypad twins.
+  static bool used_by_pack(const Key& key);
+
+ private:
+  struct Held {
+    const Key* key;
+    Time pressed_at;        // the last press
+    bool released = false;  // let go, its break code waits for the minimum hold
+  };
+
+  std::vector<Held> held_;
+};
+
+}  // namespace host::web

@@ -1,0 +1,59 @@
+// velquorinth in a web page: the program on an emulated PC whose host is the page. The page
+// calls the exported functions below for its events while the program sleeps in a wait.
+#include <emscripten.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "host/common/run_program.h"
+#include "host/web/page_bridge.h"
+#include "host/web/web_host.h"
+#include "pc/emulated_pc.h"
+
+namespace {
+
+host::web::WebHost* running = nullptr;
+// Where the page writes a key's KeyboardEvent.code, NUL-terminated, before velq_key. (The
+// page's calls come while the program sleeps, so they take nothing from its stack.)
+std::array<char, 32> key_code{};
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* velq_key_code() { return key_code.data(); }
+
+// The key in velq_key_code() went down (or repeated) or up; returns 1 when the pack reads it.
+EMSCRIPTEN_KEEPALIVE int velq_key(int down, int repeat) {
+  const std::string_view code(key_code.data(), strnlen(key_code.data(), key_code.size()));
+  return running != nullptr && running->key(code, down != 0, repeat != 0) ? 1 : 0;
+}
+
+// Focus lost: every held key is let go.
+EMSCRIPTEN_KEEPALIVE void velq_release_all() {
+  if (running != nullptr) running->release_all();
+}
+
+EMSCRIPTEN_KEEPALIVE void velq_set_hidden(int hidden) {
+  if (running != nullptr) running->set_hidden(hidden != 0);
+}
+
+}  // extern "C"
+
+int main() {
+  host::web::WebHost web;
+  pc::PcConfig config;
+  config.clock = pc::ClockMode::RealTime;
+  pc::EmulatedPc machine(config);
+  machine.set_host(&web);
+  running = &web;
+  const int status = host::run_program(machine);
+  running = nullptr;
+  // The screen as the program left it, as the display shows it at the next retrace.
+  web.present(pc::Frame{machine.frame() + 1, &machine.vga()});
+  std::fflush(stdout);
+  host::web::page_ended(status);
+  return status;
+}
