@@ -38,12 +38,12 @@ constexpr Ticks next_edge(Ticks t) {
 // A time that never comes: a wait for it ends only with input.
 inline constexpr Ticks NEVER = INT64_MAX;
 
-inline std::chrono::nanoseconds ticks_to_ns(Ticks t) {
+constexpr std::chrono::nanoseconds ticks_to_ns(Ticks t) {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(
       static_cast<__int128>(t) * 1'000'000'000 / DOT_CLOCK_HZ));
 }
 
-inline Ticks ns_to_ticks(std::chrono::nanoseconds ns) {
+constexpr Ticks ns_to_ticks(std::chrono::nanoseconds ns) {
   return static_cast<Ticks>(static_cast<__int128>(ns.count()) * DOT_CLOCK_HZ / 1'000'000'000);
 }
 

@@ -28,7 +28,7 @@ class InputDecoder {
   static constexpr std::chrono::milliseconds reported_hold_limit{1500};
   // The program reads keys as levels once a frame: a tap whose release follows its press at
   // once (as when keys are sent by a tool) still stays down for three frames, as in every host.
-  static constexpr std::chrono::milliseconds minimum_hold = MINIMUM_KEY_HOLD;
+  static constexpr std::chrono::nanoseconds minimum_hold = MINIMUM_KEY_HOLD;
 
   // Outcome of the keyboard protocol query (`CSI ? u` followed by `CSI c`).
   enum class Probe { Waiting, Supported, Unsupported };

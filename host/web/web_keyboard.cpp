@@ -25,15 +25,11 @@ bool WebKeyboard::used_by_pack(const Key& key) {
 bool WebKeyboard::press(std::string_view code, bool repeat, Time now, std::vector<std::uint8_t>& out) {
   const Key* key = key_by_code(code);
   if (key == nullptr) return false;
-  const auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
-  if (it == held_.end()) {
+  if (std::find(held_.begin(), held_.end(), key) == held_.end()) {
     if (repeat) return used_by_pack(*key);
-    held_.push_back({key, now});
-  } else if (it->released) {
-    // Pressed again while its release still waits: it stays down, held anew.
-    it->pressed_at = now;
-    it->released = false;
-  }  // else a repeat: the make code again, as the keyboard's typematic sends it
+    held_.push_back(key);
+  }  // else a repeat, or pressed again while its release waits: the make code again
+  taps_.press(key->usage, now);
   append(out, *key, true);
   return used_by_pack(*key);
 }
@@ -41,33 +37,31 @@ bool WebKeyboard::press(std::string_view code, bool repeat, Time now, std::vecto
 bool WebKeyboard::release(std::string_view code, Time now, std::vector<std::uint8_t>& out) {
   const Key* key = key_by_code(code);
   if (key == nullptr) return false;
-  const auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
-  if (it != held_.end()) {
-    it->released = true;
-    release_due(now, out);
+  const auto it = std::find(held_.begin(), held_.end(), key);
+  if (it != held_.end() && taps_.release(key->usage, now)) {
+    append(out, *key, false);
+    held_.erase(it);
   }
   return used_by_pack(*key);
 }
 
 void WebKeyboard::release_due(Time now, std::vector<std::uint8_t>& out) {
-  std::erase_if(held_, [&](const Held& h) {
-    if (!h.released || now < h.pressed_at + minimum_hold) return false;
-    append(out, *h.key, false);
-    return true;
-  });
+  due_.clear();
+  taps_.take_due(now, due_);
+  for (const std::uint16_t usage : due_) {
+    const auto it = std::find_if(held_.begin(), held_.end(), [&](const Key* k) { return k->usage == usage; });
+    if (it == held_.end()) continue;
+    append(out, **it, false);
+    held_.erase(it);
+  }
 }
 
-std::optional<WebKeyboard::Time> WebKeyboard::next_release() const {
-  std::optional<Time> next;
-  for (const Held& h : held_) {
-    if (h.released && (!next || h.pressed_at + minimum_hold < *next)) next = h.pressed_at + minimum_hold;
-  }
-  return next;
-}
+std::optional<WebKeyboard::Time> WebKeyboard::next_release() const { return taps_.deadline(); }
 
 void WebKeyboard::release_all(std::vector<std::uint8_t>& out) {
-  for (const Held& h : held_) append(out, *h.key, false);
+  for (const Key* k : held_) append(out, *k, false);
   held_.clear();
+  taps_.clear();
 }
 
 }  // namespace host::web

@@ -1,6 +1,6 @@
 // The page's keys as the PC keyboard sends them: make codes for presses and repeats, break
 // codes for releases. A key let go before it was down for three frames (a tap sent by a tool,
-// or a quick touch) stays down until then, since the program reads keys as levels once a frame.
+// or a quick touch) stays down until then, by the hosts' one tap rule (host/common/tap_hold.h).
 // Pure: the time, on the clock the emulated PC follows, is passed in.
 #pragma once
 #include <chrono>
@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "host/common/key_table.h"
-#include "pc/time.h"
+#include "host/common/tap_hold.h"
 
 namespace host::web {
 
 class WebKeyboard {
  public:
   using Time = std::chrono::steady_clock::time_point;
-  static inline const std::chrono::nanoseconds minimum_hold = pc::ticks_to_ns(3 * pc::FRAME_TICKS);
+  static constexpr std::chrono::nanoseconds minimum_hold = MINIMUM_KEY_HOLD;
 
   // A press or a repeat of the key `code` at `now`. Returns whether the pack reads that key (the
   // page then keeps it from the browser). A repeat of a key this keyboard never saw pressed
@@ -37,13 +37,9 @@ class WebKeyboard {
   static bool used_by_pack(const Key& key);
 
  private:
-  struct Held {
-    const Key* key;
-    Time pressed_at;        // the last press
-    bool released = false;  // let go, its break code waits for the minimum hold
-  };
-
-  std::vector<Held> held_;
+  std::vector<const Key*> held_;  // down as the program sees them
+  TapHold taps_;
+  std::vector<std::uint16_t> due_;
 };
 
 }  // namespace host::web

@@ -103,17 +103,19 @@ TEST(WebKeyboard, AReleaseWaitsUntilTheKeyWasDownForThreeFrames) {
   k.release_due(at(44), out);
   EXPECT_TRUE(out.empty()) << "released once";
 
-  // A key pressed again while its release waits stays down, and is held anew.
+  // A key pressed again while its release waits stays down: one hold from its first press.
   k.press("Enter", false, at(50), out);
   k.release("Enter", at(51), out);
   k.press("Enter", false, at(52), out);
   EXPECT_EQ(out, (Bytes{0x1C, 0x1C}));
   out.clear();
-  k.release_due(at(54), out);
+  k.release_due(at(52.2), out);
   EXPECT_TRUE(out.empty()) << "still down: pressed again";
-  k.release("Enter", at(54), out);
+  k.release("Enter", at(52.5), out);
+  EXPECT_TRUE(out.empty()) << "let go before three frames from the first press";
+  k.release_due(at(52.9), out);
   EXPECT_TRUE(out.empty());
-  k.release_due(at(55.01), out);
+  k.release_due(at(53.01), out);
   EXPECT_EQ(out, (Bytes{0x9C}));
 }
 
