@@ -1,9 +1,10 @@
 #include "host/window/host_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "host/window/key_map.h"
 #include "host/window/stop_signals.h"
@@ -25,62 +26,133 @@ void append(std::vector<std::uint8_t>& bytes, const ScanBytes& b) {
 
 }  // namespace
 
-HostLoop::HostLoop(Presenter& presenter, TraceLog& trace)
-    : presenter_(presenter), trace_(trace) {}
+HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> show)
+    : p_(parts), show_script_(std::move(show)) {}
 
 void HostLoop::present(const pc::Frame& frame) {
-  frame_ = frame.number;
-  const bool changed = renderer_.render(frame);
-  if (shown_any_ && !changed && !presenter_.needs_redraw()) return;
-  // The renderer's image is what the window shows: every frame that changed it is presented.
-  const render::Area a = renderer_.changed_area();
-  const Rect area = shown_any_ ? Rect{a.x, a.y, a.w, a.h}
-                               : Rect{0, 0, render::WIDTH, render::HEIGHT};
-  if (area.w == 0 && !presenter_.needs_redraw()) return;
-  presenter_.show(renderer_.image(), area);
-  shown_any_ = true;
-  trace_.frame(frame.number);
+  if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) {
+    std::vector<std::uint8_t> none;  // the shut-down's bytes go out at the next wait
+    check_lost(none);
+  }
+  p_.frames.present(frame);
+  // The show begins with the program: frame F of the script is F frames after frame 0.
+  if (frame.number == 0 && show_script_) {
+    show_.emplace(std::move(*show_script_), p_.frames.start());
+    show_script_.reset();
+  }
 }
 
-void HostLoop::wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
-  using std::chrono::steady_clock;
-  SDL_Event event;
+void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
   for (;;) {
-    while (SDL_PollEvent(&event) != 0) handle(event, bytes);
+    take_events(bytes);
     if (StopSignals::count() != signals_seen_) {
       signals_seen_ = StopSignals::count();
       begin_shutdown(bytes);
     }
+    check_lost(bytes);
+    const Time now = p_.frames.now();
     if (shutdown_.active()) {
-      if (shutdown_.overdue(steady_clock::now())) {
+      if (shutdown_.overdue(now)) {
         std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
         std::fflush(stdout);
         std::_Exit(1);
       }
-      if (const auto b = shutdown_.due(steady_clock::now())) bytes.push_back(*b);
+      if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
+    } else {
+      release_due_taps(now, bytes);
+      if (show_ && show_->playing()) show_->due(now, bytes);
     }
-    if (!shutdown_.active()) release_due_taps(bytes);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
-    if (presenter_.needs_redraw() && shown_any_) presenter_.show(renderer_.image(), {});
+    if (!lost_ && p_.display.needs_redraw()) p_.path.redraw();
     if (!bytes.empty()) {
-      trace_.keys(bytes);
+      p_.trace.keys(bytes);
       return;
     }
-    const auto now = steady_clock::now();
     if (now >= deadline) return;
-    // The host's own next deadlines: the next Esc of a shut-down under way, a tap's release.
-    const auto until = std::min({deadline, shutdown_.deadline().value_or(deadline), taps_.deadline().value_or(deadline)});
+    // The host's own deadlines: the next Esc of a shut-down, a tap's release, the show's next key.
+    Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), taps_.deadline().value_or(deadline)});
+    if (show_ && show_->playing()) until = std::min(until, show_->deadline().value_or(until));
     if (now >= until) continue;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-    if (left.count() >= 1) {
-      // Whole milliseconds on the event queue, the rest in a short plain sleep.
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left.count(), 1000))) != 0) {
-        handle(event, bytes);
-      }
-    } else {
-      std::this_thread::sleep_until(until);
+    sleep(p_.frames.wall_time(until), bytes);
+    if (!bytes.empty()) {
+      p_.trace.keys(bytes);
+      return;
     }
   }
+}
+
+void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes) {
+  using std::chrono::steady_clock;
+  const bool infinite = !until || *until == Time::max();
+  if (p_.x11 == nullptr || lost_) {
+    if (lost_) {
+      // No display: the wake-up (signals) and the deadline only.
+      pollfd fd{p_.wakeup.fd(), POLLIN, 0};
+      timespec ts{};
+      if (!infinite) {
+        const auto left = std::max(*until - steady_clock::now(), steady_clock::duration::zero());
+        ts.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(left).count();
+        ts.tv_nsec = (left - std::chrono::seconds(ts.tv_sec)).count();
+      }
+      if (ppoll(&fd, 1, infinite ? nullptr : &ts, nullptr) > 0) p_.wakeup.take();
+      return;
+    }
+    // Not on X: SDL's own wait, a tenth of a second at most so signals are seen.
+    int ms = 100;
+    if (!infinite) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - steady_clock::now()).count();
+      ms = static_cast<int>(std::clamp<long long>(left, 0, 100));
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0) handle(event, bytes);
+    return;
+  }
+  // Events Xlib read while drawing are queued already: the descriptor would not wake for them.
+  if (p_.x11->events_queued()) {
+    pump_ = true;
+    return;
+  }
+  pollfd fds[2] = {{p_.wakeup.fd(), POLLIN, 0}, {p_.x11->fd(), POLLIN | POLLRDHUP, 0}};
+  timespec ts{};
+  if (!infinite) {
+    const auto left = std::max(*until - steady_clock::now(), steady_clock::duration::zero());
+    ts.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(left).count();
+    ts.tv_nsec = (left - std::chrono::seconds(ts.tv_sec)).count();
+  }
+  if (ppoll(fds, 2, infinite ? nullptr : &ts, nullptr) <= 0) return;
+  if (fds[0].revents != 0) p_.wakeup.take();
+  if ((fds[1].revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) != 0) {
+    p_.x11->mark_lost();  // the server hung up; Xlib is not asked to read it
+  } else if ((fds[1].revents & POLLIN) != 0) {
+    pump_ = true;
+  }
+}
+
+void HostLoop::take_events(std::vector<std::uint8_t>& bytes) {
+  if (lost_ || (p_.x11 != nullptr && p_.x11->lost())) return;
+  SDL_Event event;
+  if (p_.x11 == nullptr) {
+    while (SDL_PollEvent(&event) != 0) handle(event, bytes);
+    return;
+  }
+  if (pump_) {
+    pump_ = false;
+    SDL_PumpEvents();
+  }
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, bytes);
+}
+
+void HostLoop::check_lost(std::vector<std::uint8_t>& bytes) {
+  if (lost_ || p_.x11 == nullptr || !p_.x11->lost()) return;
+  lost_ = true;
+  // Nothing touches the display any more; the program ends through its own shut-down.
+  p_.path.stop();
+  p_.pace.release();
+  p_.window.abandon();
+  const char* name = std::getenv("DISPLAY");
+  std::fprintf(stderr, "velquorinth: the connection to display %s was lost; ending the pack\n",
+               name != nullptr ? name : "");
+  begin_shutdown(bytes);
 }
 
 void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) {
@@ -102,7 +174,7 @@ void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) 
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          presenter_.invalidate();
+          p_.display.invalidate();
           break;
         default:
           break;
@@ -110,7 +182,7 @@ void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) 
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      presenter_.invalidate();
+      p_.display.invalidate();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -128,13 +200,18 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
   const bool down = key.type == SDL_KEYDOWN;
   const auto held = std::find(held_.begin(), held_.end(), s);
   if (down && is_fullscreen_toggle(key) && held == held_.end()) {
-    if (key.repeat == 0) presenter_.toggle_fullscreen();
+    if (key.repeat == 0) {
+      p_.window.toggle_fullscreen();
+      p_.display.invalidate();
+    }
     return;
   }
-  const auto now = std::chrono::steady_clock::now();
+  const Time now = p_.frames.now();
   if (down) {
     const ScanBytes b = set1_bytes(s, true);
     if (b.size == 0) return;
+    // The user's first key ends the show: what the script holds is let go, then the key goes in.
+    if (show_ && show_->playing()) show_->stop(bytes);
     if (held == held_.end()) held_.push_back(s);
     taps_.press(static_cast<std::uint16_t>(s), now);
     append(bytes, b);  // a repeat is the make code again, as the keyboard's typematic sends it
@@ -147,9 +224,9 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
 }
 
 // Releases of taps held back until the program could see them.
-void HostLoop::release_due_taps(std::vector<std::uint8_t>& bytes) {
+void HostLoop::release_due_taps(Time now, std::vector<std::uint8_t>& bytes) {
   due_.clear();
-  taps_.take_due(std::chrono::steady_clock::now(), due_);
+  taps_.take_due(now, due_);
   for (const std::uint16_t k : due_) {
     const auto s = static_cast<SDL_Scancode>(k);
     const auto held = std::find(held_.begin(), held_.end(), s);
@@ -167,8 +244,9 @@ void HostLoop::release_all(std::vector<std::uint8_t>& bytes) {
 
 void HostLoop::begin_shutdown(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
+  if (show_ && show_->playing()) show_->stop(bytes);
   release_all(bytes);
-  shutdown_.start(std::chrono::steady_clock::now());
+  shutdown_.start(p_.frames.now());
 }
 
 }  // namespace host::window

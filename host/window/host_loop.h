@@ -1,41 +1,70 @@
-// The window host's side of the PC: frames to the presenter, SDL events to keyboard bytes, and
-// the sleep between frames (on SDL's event queue, never a busy loop).
+// The window host's side of the PC: frames down the frame path, SDL's events to keyboard bytes,
+// and the sleep between frames. The sleep is one ppoll on the display connection, the wake-up
+// descriptor (signals, a frame shown) and the deadline; SDL's events are pumped only when the
+// connection has something to read, so a still picture sleeps until a key or a signal.
 #pragma once
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "host/window/presenter.h"
 #include "host/common/esc_shutdown.h"
+#include "host/common/show_player.h"
 #include "host/common/tap_hold.h"
+#include "host/window/frame_display.h"
+#include "host/window/frame_path.h"
+#include "host/window/paced_frames.h"
 #include "host/window/trace_log.h"
+#include "host/window/wakeup.h"
+#include "host/window/window.h"
+#include "host/window/x11_connection.h"
 #include "pc/host.h"
-#include "render/render.h"
 
 namespace host::window {
 
+struct HostParts {
+  Window& window;
+  FrameDisplay& display;  // for invalidation; drawn by the path
+  FramePath& path;
+  PacedFrames& frames;
+  Pace& pace;
+  TraceLog& trace;
+  const Wakeup& wakeup;
+  X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
+};
+
 class HostLoop final : public pc::Host {
  public:
-  HostLoop(Presenter& presenter, TraceLog& trace);
+  HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> show);
 
   void present(const pc::Frame& frame) override;
   void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
+  std::chrono::steady_clock::time_point now() override { return p_.frames.now(); }
+
+  // The display connection was lost while the program ran.
+  bool display_lost() const { return lost_; }
 
  private:
+  using Time = std::chrono::steady_clock::time_point;
+
+  void take_events(std::vector<std::uint8_t>& bytes);
   void handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes);
   void key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& bytes);
   void release_all(std::vector<std::uint8_t>& bytes);
-  void release_due_taps(std::vector<std::uint8_t>& bytes);
+  void release_due_taps(Time now, std::vector<std::uint8_t>& bytes);
   void begin_shutdown(std::vector<std::uint8_t>& bytes);
+  void check_lost(std::vector<std::uint8_t>& bytes);
+  // Sleeps until wall time `until` (none: no deadline) or an event.
+  void sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes);
 
-  Presenter& presenter_;
-  TraceLog& trace_;
-  render::Renderer renderer_;
-  bool shown_any_ = false;  // renderer_.image() is on the window
-  std::uint64_t frame_ = 0;  // the last frame the machine completed
+  HostParts p_;
+  std::optional<std::vector<KeyEvent>> show_script_;
+  std::optional<ShowPlayer> show_;
+  bool pump_ = true;   // the connection had something to read: SDL's events are pumped once
+  bool lost_ = false;
   std::vector<SDL_Scancode> held_;
   TapHold taps_;
   std::vector<std::uint16_t> due_;

@@ -1,13 +1,14 @@
-// SIGINT, SIGTERM and SIGHUP ask the program to end; the handler only counts them, the host loop
-// does the rest on the main thread.
+// SIGINT, SIGTERM and SIGHUP ask the program to end; the handler only counts them and wakes the
+// host's sleep, the host loop does the rest on the program's thread.
 #pragma once
+#include "host/window/wakeup.h"
 
 namespace host::window {
 
 class StopSignals {
  public:
-  StopSignals();   // installs the handlers
-  ~StopSignals();  // puts the previous ones back
+  explicit StopSignals(const Wakeup& wakeup);  // installs the handlers
+  ~StopSignals();                              // puts the previous ones back
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 

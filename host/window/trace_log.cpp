@@ -1,44 +1,72 @@
 #include "host/window/trace_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "host/common/quote.h"
+
 namespace host::window {
 
-namespace {
-
-void stamp(std::FILE* f) {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  std::fprintf(f, "%lld.%09ld ", static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+TraceLog::~TraceLog() {
+  if (fd_ >= 0) close(fd_);
 }
 
-}  // namespace
-
 bool TraceLog::open(const std::string& path, std::string& error) {
-  file_.reset(std::fopen(path.c_str(), "w"));
-  if (!file_) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    error = "cannot write " + quoted(path) + ": " + std::strerror(errno);
     return false;
   }
-  // Line-buffered: a reader follows the file while the program runs.
-  std::setvbuf(file_.get(), nullptr, _IOLBF, 1 << 12);
+  path_ = path;
   return true;
 }
 
-void TraceLog::keys(std::span<const std::uint8_t> bytes) {
-  if (!file_) return;
-  for (const std::uint8_t b : bytes) {
-    stamp(file_.get());
-    std::fprintf(file_.get(), "key %02x\n", b);
+// One write a line, so a reader following the file sees whole lines.
+void TraceLog::line(const char* fmt, ...) {
+  const std::lock_guard lock(mutex_);
+  if (fd_ < 0) return;
+  char buf[128];
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  int n = std::snprintf(buf, sizeof buf, "%lld.%09ld ", static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+  va_list args;
+  va_start(args, fmt);
+  n += std::vsnprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), fmt, args);
+  va_end(args);
+  std::size_t size = std::min(static_cast<std::size_t>(n), sizeof buf - 1);
+  const char* p = buf;
+  while (size > 0) {
+    const ssize_t w = write(fd_, p, size);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      const int err = w < 0 ? errno : ENOSPC;
+      std::fprintf(stderr, "velquorinth: VELQUORINTH_TRACE: cannot write %s: %s; the trace stops here\n",
+                   quoted(path_).c_str(), std::strerror(err));
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+    p += w;
+    size -= static_cast<std::size_t>(w);
   }
 }
 
-void TraceLog::frame(std::uint64_t number) {
-  if (!file_) return;
-  stamp(file_.get());
-  std::fprintf(file_.get(), "frame %llu\n", static_cast<unsigned long long>(number));
+void TraceLog::pace(const char* kind, double hz) { line("pace %s %.3f\n", kind, hz); }
+
+void TraceLog::keys(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes) line("key %02x\n", b);
+}
+
+void TraceLog::frame(std::uint64_t number, Rect changed) {
+  line("frame %llu %dx%d+%d+%d\n", static_cast<unsigned long long>(number), changed.w, changed.h, changed.x,
+       changed.y);
 }
 
 }  // namespace host::window

@@ -1,0 +1,48 @@
+// The 720x400 picture scaled onto a 32-bit canvas: nearest-neighbour to the largest whole
+// multiple that fits on each axis, then one linear step from there to the final size, so edges
+// stay crisp and only the pixels on a source pixel's border are blended. Only the part of the
+// output that a changed source rectangle reaches is drawn.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "host/window/geometry.h"
+#include "render/render.h"
+
+namespace host::window {
+
+class Scaler {
+ public:
+  // The picture fills `target` (a rectangle of the canvas, at least 1x1).
+  void set_target(Rect target);
+  Rect target() const { return target_; }
+
+  // The canvas pixels (relative to the canvas, inside the target) that depend on the source
+  // pixels in `changed`; none when `changed` is empty.
+  Rect reach(Rect changed) const;
+
+  // Draws the output pixels that depend on `changed` into `canvas` (`pitch` pixels a row, large
+  // enough for the target); returns the canvas rectangle drawn.
+  Rect draw(const render::Image& image, Rect changed, std::span<std::uint32_t> canvas, int pitch);
+
+ private:
+  // For one output pixel on an axis: the two source pixels it lies between and the second's
+  // weight out of 256 (0 where both are the same pixel).
+  struct Tap {
+    int a, b, weight;
+  };
+  static std::vector<Tap> taps(int out, int source);
+  // The output range [first, last) whose taps touch source pixels [lo, hi).
+  static void out_range(const std::vector<Tap>& taps, int lo, int hi, int& first, int& last);
+  void scale_row(const render::Image& image, int source_row, int x0, int x1, std::vector<std::uint32_t>& row) const;
+
+  Rect target_{};
+  std::vector<Tap> xs_, ys_;
+  std::vector<std::uint32_t> row_a_, row_b_, row_mix_;
+};
+
+// a and b mixed, b weighing `weight` out of 256, each channel rounded.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight);
+
+}  // namespace host::window

@@ -1,0 +1,34 @@
+// The window itself: made at the default size for the desktop, titled with the keys a user
+// needs, resizable, fullscreen on and off.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace host::window {
+
+// The title: the pack's name and, in the pack's language, the keys that work everywhere.
+inline constexpr const char* TITLE = "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen \xC2\xB7 Enter \xC3\xB6" "ffnen \xC2\xB7 Esc zur\xC3\xBC" "ck/Ende";
+
+class Window {
+ public:
+  // Opens the window; on failure returns null and says why in `error`.
+  static std::unique_ptr<Window> create(std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* get() const { return window_; }
+  void toggle_fullscreen();
+  // The display's refresh period in nanoseconds, or 0 when the display does not say.
+  long long refresh_ns() const;
+  // The window is never destroyed: its display connection is gone.
+  void abandon() { window_ = nullptr; }
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+};
+
+}  // namespace host::window
