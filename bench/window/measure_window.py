@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Measures the window host under a private Xvfb (run by hand, not part of ctest).
+"""Measures the window host under a private Xvfb, counting the whole system that shows the pack:
+the process and the X server (run by hand, not part of ctest).
 
-  bench/window/measure_window.py BUILD_DIR [--seconds 20] [--driver software|opengl|...]
+  bench/window/measure_window.py BUILD_DIR [--seconds 20] [--screens 1280x1024,1024x768]
+                                 [--startups 15] [--driver opengl] [--pace display]
 
-Reports CPU seconds per wall second on the menu (the pulse changes a colour every frame) and in
-a still picture, peak RSS, start-up time to the first presented frame, frame pacing from the
-host's trace and key-to-frame latency (keyboard byte to the first frame presented after it).
+For each screen size: CPU (cores, process + Xvfb) and wake-ups a second (context switches of all
+the process's threads, voluntary and involuntary, from /proc) on the menu, where the pulse changes
+a colour every frame, and in a still picture; peak RSS; shared objects mapped; frame pacing and
+key-to-frame latency from the host's trace (VELQUORINTH_TRACE): from a Down or Up byte to the
+first frame shown that changed more than one text row, i.e. moved the highlight. Start-up is the
+time from spawn to the first frame that shows the menu (frame 1), over several fresh starts.
 """
 import argparse
 import os
@@ -17,11 +22,12 @@ import tempfile
 import time
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+PERIOD = 449 * 900 / 28.322e6
 
 
-def start_xvfb():
+def start_xvfb(screen):
     r, w = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
                             pass_fds=(w,), stderr=subprocess.DEVNULL)
     os.close(w)
     data = b""
@@ -41,7 +47,20 @@ def start_xvfb():
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime of every thread
+
+
+def switches(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return total
 
 
 def peak_rss_kib(pid):
@@ -52,19 +71,32 @@ def peak_rss_kib(pid):
     return 0
 
 
+def shared_objects(pid):
+    with open(f"/proc/{pid}/maps") as f:
+        return len({line.split()[-1] for line in f if ".so" in line.split()[-1]})
+
+
 def read_trace(path):
-    frames, keys = [], []
+    """frames: (time, number, (w, h, x, y)); keys: (time, byte)."""
+    frames, keys, pace = [], [], ""
     with open(path) as f:
         for line in f:
             parts = line.split()
-            if len(parts) != 3:
+            if len(parts) < 3:
                 continue
             t = float(parts[0])
             if parts[1] == "frame":
-                frames.append((t, int(parts[2])))
+                area = (0, 0, 0, 0)
+                if len(parts) >= 4:
+                    wh, x, y = parts[3].split("+")
+                    w, h = wh.split("x")
+                    area = (int(w), int(h), int(x), int(y))
+                frames.append((t, int(parts[2]), area))
             elif parts[1] == "key":
                 keys.append((t, int(parts[2], 16)))
-    return frames, keys
+            elif parts[1] == "pace":
+                pace = " ".join(parts[2:])
+    return frames, keys, pace
 
 
 def xdotool(env, *args):
@@ -77,52 +109,87 @@ def tap(env, key, hold=0.06):
     xdotool(env, "keyup", key)
 
 
-def measure_cpu(pid, seconds):
-    c0, t0 = cpu_seconds(pid), time.monotonic()
+def measure(pids, seconds):
+    """CPU cores of each pid and wake-ups a second of the first, over `seconds`."""
+    c0 = [cpu_seconds(p) for p in pids]
+    s0, t0 = switches(pids[0]), time.monotonic()
     time.sleep(seconds)
-    return (cpu_seconds(pid) - c0) / (time.monotonic() - t0), t0, time.monotonic()
+    dt = time.monotonic() - t0
+    cpu = [(cpu_seconds(p) - c) / dt for p, c in zip(pids, c0)]
+    return cpu, (switches(pids[0]) - s0) / dt, t0, time.monotonic()
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("build_dir")
-    ap.add_argument("--seconds", type=float, default=20)
-    ap.add_argument("--driver", default=None, help="SDL render driver (SDL_RENDER_DRIVER)")
-    args = ap.parse_args()
-    binary = os.path.join(args.build_dir, "host", "velquorinth")
-    xvfb, display = start_xvfb()
+def wait_for_frame(trace, number, timeout=10):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if os.path.exists(trace):
+            frames, _, _ = read_trace(trace)
+            for t, n, _ in frames:
+                if n >= number:
+                    return t
+        time.sleep(0.002)
+    return None
+
+
+def startups(binary, env, trace, count):
+    times = []
+    for _ in range(count):
+        if os.path.exists(trace):
+            os.unlink(trace)
+        spawned = time.monotonic()
+        prog = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shown = wait_for_frame(trace, 1)
+        prog.send_signal(signal.SIGTERM)
+        prog.wait(timeout=20)
+        if shown is not None:
+            times.append((shown - spawned) * 1000)
+    return times
+
+
+def run_screen(args, binary, screen):
+    xvfb, display = start_xvfb(screen)
     tmp = tempfile.mkdtemp(prefix="velq-bench-")
     trace = os.path.join(tmp, "trace")
     env = dict(os.environ, DISPLAY=display, VELQUORINTH_HOST="window", VELQUORINTH_TRACE=trace)
+    env.pop("WAYLAND_DISPLAY", None)
     if args.driver:
         env["SDL_RENDER_DRIVER"] = args.driver
+    if args.pace:
+        env["VELQUORINTH_PACE"] = args.pace
     prog = None
     try:
-        spawned = time.monotonic()
+        starts = startups(binary, env, trace, args.startups)
+        os.unlink(trace)
         prog = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         out = subprocess.run(["xdotool", "search", "--sync", "--name", "velquorinth 1997"], env=env,
                              capture_output=True, text=True, timeout=10).stdout.split()
         xdotool(env, "windowfocus", "--sync", out[0])
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", out[0]], env=env, capture_output=True,
+                                  text=True).stdout.split("Geometry:")[-1].strip()
         time.sleep(1.0)
+        objects = shared_objects(prog.pid)
 
-        menu_cpu, m0, m1 = measure_cpu(prog.pid, args.seconds)
+        (menu_cpu, menu_x), menu_wakes, m0, m1 = measure([prog.pid, xvfb.pid], args.seconds)
 
         # Key-to-frame latency on the menu: Down and Up in turn, well apart.
-        presses = []
         for i in range(20):
-            presses.append(time.monotonic())
             tap(env, "Down" if i % 2 == 0 else "Up")
             time.sleep(0.25)
 
+        # A picture that fits the screen (the first art entry, four Downs away): it waits for a
+        # key with nothing on the screen that can change.
+        for _ in range(4):
+            tap(env, "Down")
+            time.sleep(0.15)
         tap(env, "Return")
         time.sleep(2.0)
-        still_cpu, s0, s1 = measure_cpu(prog.pid, args.seconds)
+        (still_cpu, still_x), still_wakes, s0, s1 = measure([prog.pid, xvfb.pid], args.seconds)
         rss = peak_rss_kib(prog.pid)
 
         for _ in range(2):
             tap(env, "Escape")
             time.sleep(0.4)
-        stdout, _ = prog.communicate(timeout=10)
+        stdout, _ = prog.communicate(timeout=20)
         status = prog.returncode
     finally:
         if prog and prog.poll() is None:
@@ -131,39 +198,56 @@ def main():
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait(timeout=10)
 
-    frames, keys = read_trace(trace)
-    startup_ms = (frames[0][0] - spawned) * 1000
-    menu_frames = [(t, n) for t, n in frames if m0 <= t <= m1]
+    frames, keys, pace = read_trace(trace)
+    menu_frames = [(t, n) for t, n, _ in frames if m0 <= t <= m1]
     gaps = [b[0] - a[0] for a, b in zip(menu_frames, menu_frames[1:])]
-    # Unchanged frames are not presented, so the rate comes from the frame numbers.
     fps = (menu_frames[-1][1] - menu_frames[0][1]) / (menu_frames[-1][0] - menu_frames[0][0])
     next_gaps = [b[0] - a[0] for a, b in zip(menu_frames, menu_frames[1:]) if b[1] == a[1] + 1]
-    period = 449 * 900 / 28.322e6
     t0, n0 = menu_frames[0]
-    late = [t - t0 - (n - n0) * period for t, n in menu_frames]
+    late = [t - t0 - (n - n0) * PERIOD for t, n in menu_frames]
     numbers = [n for _, n in menu_frames]
     skipped = sum(b - a - 1 for a, b in zip(numbers, numbers[1:]))
-    still_frames = sum(1 for t, _ in frames if s0 <= t <= s1)
+    still_frames = sum(1 for t, _, _ in frames if s0 <= t <= s1)
     latencies = []
     for t, byte in keys:
         if byte in (0x48, 0x50):  # the make code after E0: Up, Down
-            after = [ft for ft, _ in frames if ft > t]
-            if after:
-                latencies.append((after[0] - t) * 1000)
-    print(f"render driver            : {args.driver or 'SDL default'}")
-    print(f"menu CPU                 : {menu_cpu:.4f} core over {args.seconds:.0f} s")
-    print(f"still picture CPU        : {still_cpu:.4f} core over {args.seconds:.0f} s "
-          f"({still_frames} frames presented)")
-    print(f"peak RSS                 : {rss / 1024:.1f} MiB")
-    print(f"start-up to first frame  : {startup_ms:.1f} ms (from spawn)")
-    print(f"menu frames per second   : {fps:.3f} ({len(menu_frames)} presented, {skipped} unchanged not presented)")
-    print(f"gap between next frames  : median {statistics.median(next_gaps) * 1000:.2f} ms, "
+            moved = [ft for ft, _, area in frames if ft > t and area[1] > 16]
+            if moved:
+                latencies.append((moved[0] - t) * 1000)
+    print(f"== Xvfb {screen}, window {geometry}, render: {args.driver or 'in the host'}, pace: {pace}")
+    print(f"menu CPU, process + X     : {menu_cpu + menu_x:.4f} core ({menu_cpu:.4f} + {menu_x:.4f}) "
+          f"over {args.seconds:.0f} s")
+    print(f"menu wake-ups a second    : {menu_wakes:.1f}")
+    print(f"still CPU, process + X    : {still_cpu + still_x:.4f} core ({still_cpu:.4f} + {still_x:.4f}), "
+          f"{still_frames} frames shown")
+    print(f"still wake-ups a second   : {still_wakes:.2f}")
+    print(f"peak RSS / shared objects : {rss / 1024:.1f} MiB / {objects}")
+    if starts:
+        print(f"menu on screen after spawn: median {statistics.median(starts):.1f} ms, "
+              f"max {max(starts):.1f} ms over {len(starts)} starts")
+    print(f"menu frames per second    : {fps:.3f} ({len(menu_frames)} shown, {skipped} not shown)")
+    print(f"gap between next frames   : median {statistics.median(next_gaps) * 1000:.2f} ms, "
           f"largest {max(next_gaps) * 1000:.2f} ms; largest gap of all {max(gaps) * 1000:.2f} ms")
-    print(f"drift from the 70.087 Hz schedule: {(max(late) - min(late)) * 1000:.2f} ms peak to peak")
+    print(f"drift from the frame clock: {(max(late) - min(late)) * 1000:.2f} ms peak to peak")
     if latencies:
-        print(f"key-to-frame latency     : median {statistics.median(latencies):.2f} ms, "
+        print(f"key-to-frame latency      : median {statistics.median(latencies):.2f} ms, "
               f"largest {max(latencies):.2f} ms over {len(latencies)} keys")
-    print(f"exit status / stdout     : {status} / {stdout!r}")
+    print(f"exit status / stdout      : {status} / {stdout!r}")
+    sys.stdout.flush()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build_dir")
+    ap.add_argument("--seconds", type=float, default=20)
+    ap.add_argument("--screens", default="1280x1024,1024x768")
+    ap.add_argument("--startups", type=int, default=15)
+    ap.add_argument("--driver", default=None, help="SDL render driver (SDL_RENDER_DRIVER)")
+    ap.add_argument("--pace", default=None, help="VELQUORINTH_PACE")
+    args = ap.parse_args()
+    binary = os.path.join(args.build_dir, "host", "velquorinth")
+    for screen in args.screens.split(","):
+        run_screen(args, binary, screen)
     return 0
 
 

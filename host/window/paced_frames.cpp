@@ -5,12 +5,15 @@
 namespace host::window {
 
 void PacedFrames::present(const pc::Frame& frame) {
-  // The machine takes its start time from now() just before it presents frame 0.
-  if (frame.number == 0) start_ = now();
-  const Time done = frame.number == 0
-                        ? start_
-                        : start_ + std::chrono::duration_cast<Time::duration>(
-                                       pc::ticks_to_ns(pc::retrace_end(static_cast<std::int64_t>(frame.number))));
+  // The machine takes its start time from now() just before it presents frame 0. Frame 0, the
+  // screen before the program has drawn anything, is not shown: the program's first frame is
+  // half a frame away, and drawing the window twice would only put it off.
+  if (frame.number == 0) {
+    start_ = now();
+    return;
+  }
+  const Time done = start_ + std::chrono::duration_cast<Time::duration>(
+                                 pc::ticks_to_ns(pc::retrace_end(static_cast<std::int64_t>(frame.number))));
   pace_.completed(frame.number, done);
   if (path_ != nullptr) path_->frame(frame, pace_.display_locked());
 }

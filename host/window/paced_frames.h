@@ -28,7 +28,7 @@ class PacedFrames {
   // The emulated time of frame 0, the program's start.
   Time start() const { return start_; }
 
-  // pc::Host::present.
+  // pc::Host::present; frame 0 only starts the clock.
   void present(const pc::Frame& frame);
   // What the frame path reports shown (any thread).
   void shown(std::uint64_t number, Time when);

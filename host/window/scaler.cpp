@@ -5,6 +5,18 @@
 
 namespace host::window {
 
+namespace {
+
+// a and b mixed with 0 < weight < 256.
+inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t w = weight, v = 256 - w;
+  const std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w + 0x008000u) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
+}
+
+}  // namespace
+
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight) {
   if (weight <= 0) return a;
   if (weight >= 256) return b;
@@ -69,9 +81,11 @@ Rect Scaler::reach(Rect changed) const {
 void Scaler::scale_row(const render::Image& image, int source_row, int x0, int x1,
                        std::vector<std::uint32_t>& row) const {
   const std::uint32_t* src = image.data() + static_cast<std::size_t>(source_row) * render::WIDTH;
+  const Tap* taps = xs_.data();
+  std::uint32_t* out = row.data();
   for (int x = x0; x < x1; ++x) {
-    const Tap& t = xs_[static_cast<std::size_t>(x)];
-    row[static_cast<std::size_t>(x)] = mix(src[t.a], src[t.b], t.weight);
+    const Tap& t = taps[x];
+    out[x] = t.weight == 0 ? src[t.a] : blend(src[t.a], src[t.b], static_cast<std::uint32_t>(t.weight));
   }
 }
 
@@ -98,10 +112,11 @@ Rect Scaler::draw(const render::Image& image, Rect changed, std::span<std::uint3
         scale_row(image, t.b, x0, x1, row_b_);
         row_b = t.b;
       }
-      for (int x = x0; x < x1; ++x) {
-        const auto i = static_cast<std::size_t>(x);
-        row_mix_[i] = mix(row_a_[i], row_b_[i], t.weight);
-      }
+      const std::uint32_t* a = row_a_.data();
+      const std::uint32_t* b = row_b_.data();
+      std::uint32_t* m = row_mix_.data();
+      const auto w = static_cast<std::uint32_t>(t.weight);
+      for (int x = x0; x < x1; ++x) m[x] = blend(a[x], b[x], w);
       line = row_mix_.data();
     }
     std::uint32_t* dst = canvas.data() + static_cast<std::size_t>(target_.y + y) * pitch + target_.x;

@@ -23,6 +23,7 @@
 #include "host/window/wakeup.h"
 #include "host/window/window.h"
 #include "host/window/x11_connection.h"
+#include "host/window/x11_image_display.h"
 #include "pc/time.h"
 
 namespace host::window {
@@ -51,6 +52,9 @@ bool init_video(std::string& why) {
   SDL_SetHint(SDL_HINT_APP_NAME, "velquorinth");
   // A viewer waiting for a key lets the desktop blank the screen (show mode keeps it awake).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Keys are read as scan codes, never as text: Xlib's input method need not parse the locale's
+  // compose table (a fifth of the start-up). A table the user names is left alone.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   // Only an X display named: straight to X, without probing for Wayland first.
   if (env("SDL_VIDEODRIVER") == nullptr && env("DISPLAY") != nullptr && env("WAYLAND_DISPLAY") == nullptr) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -179,9 +183,11 @@ int run(RunProgram run_program, const RunOptions& options) {
       std::_Exit(1);
     }
   } else {
-    SurfaceDisplay surface(window->get());
-    InlinePath path(surface, shown);
-    run_with(surface, path);
+    // On X, an image of our own sent a rectangle at a time; elsewhere SDL's window surface.
+    std::unique_ptr<FrameDisplay> display = X11ImageDisplay::create(window->get());
+    if (!display) display = std::make_unique<SurfaceDisplay>(window->get());
+    InlinePath path(*display, shown);
+    run_with(*display, path);
   }
   std::fflush(stdout);  // the farewell is out before the window goes
   if (lost) {

@@ -1,0 +1,106 @@
+#include "host/window/x11_image_display.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace host::window {
+
+namespace {
+
+void destroy_image(void* image) {
+  if (image == nullptr) return;
+  auto* im = static_cast<XImage*>(image);
+  im->data = nullptr;  // the canvas is ours
+  XDestroyImage(im);
+}
+
+}  // namespace
+
+std::unique_ptr<X11ImageDisplay> X11ImageDisplay::create(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  Display* dpy = info.info.x11.display;
+  XWindowAttributes attrs{};
+  if (XGetWindowAttributes(dpy, info.info.x11.window, &attrs) == 0 || attrs.visual == nullptr) return nullptr;
+  const Visual* v = attrs.visual;
+  if (attrs.depth < 24 || v->red_mask != 0xFF0000 || v->green_mask != 0x00FF00 || v->blue_mask != 0x0000FF) {
+    return nullptr;
+  }
+  // 32 bits a pixel in the server's images of this depth, in the order this machine keeps them.
+  int formats = 0;
+  XPixmapFormatValues* f = XListPixmapFormats(dpy, &formats);
+  bool bits32 = false;
+  for (int i = 0; i < formats; ++i) bits32 = bits32 || (f[i].depth == attrs.depth && f[i].bits_per_pixel == 32);
+  if (f != nullptr) XFree(f);
+  const bool little = ImageByteOrder(dpy) == LSBFirst;
+  if (!bits32 || !little) return nullptr;
+  std::unique_ptr<X11ImageDisplay> d(new X11ImageDisplay());
+  d->sdl_window_ = window;
+  d->display_ = dpy;
+  d->window_ = info.info.x11.window;
+  d->visual_ = attrs.visual;
+  d->depth_ = attrs.depth;
+  d->gc_ = XCreateGC(dpy, d->window_, 0, nullptr);
+  if (d->gc_ == nullptr) return nullptr;
+  return d;
+}
+
+X11ImageDisplay::~X11ImageDisplay() {
+  destroy_image(image_);
+  if (gc_ != nullptr) XFreeGC(static_cast<Display*>(display_), static_cast<GC>(gc_));
+}
+
+bool X11ImageDisplay::canvas_ready() {
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(sdl_window_, &w, &h);
+  if (w <= 0 || h <= 0) return false;
+  if (image_ != nullptr && w == canvas_w_ && h == canvas_h_) return true;
+  destroy_image(image_);
+  image_ = nullptr;
+  canvas_w_ = w;
+  canvas_h_ = h;
+  canvas_ = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(w) * h);
+  image_ = XCreateImage(static_cast<Display*>(display_), static_cast<Visual*>(visual_),
+                        static_cast<unsigned>(depth_), ZPixmap, 0, reinterpret_cast<char*>(canvas_.get()),
+                        static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
+  scaler_.set_target(fit_4_3(w, h));
+  whole_ = true;
+  return image_ != nullptr;
+}
+
+void X11ImageDisplay::clear_bars() {
+  const Rect t = scaler_.target();
+  for (int y = 0; y < canvas_h_; ++y) {
+    std::uint32_t* row = canvas_.get() + static_cast<std::size_t>(y) * canvas_w_;
+    if (y < t.y || y >= t.y + t.h) {
+      std::fill(row, row + canvas_w_, 0u);
+    } else {
+      std::fill(row, row + t.x, 0u);
+      std::fill(row + t.x + t.w, row + canvas_w_, 0u);
+    }
+  }
+}
+
+void X11ImageDisplay::show(const render::Image& image, Rect changed) {
+  if (!canvas_ready()) return;
+  const bool whole = whole_.exchange(false);
+  Rect sent;
+  if (whole) {
+    clear_bars();
+    scaler_.draw(image, {0, 0, render::WIDTH, render::HEIGHT}, canvas(), canvas_w_);
+    sent = {0, 0, canvas_w_, canvas_h_};
+  } else {
+    sent = scaler_.draw(image, changed, canvas(), canvas_w_);
+  }
+  if (sent.w <= 0) return;
+  auto* dpy = static_cast<Display*>(display_);
+  XPutImage(dpy, window_, static_cast<GC>(gc_), static_cast<XImage*>(image_), sent.x, sent.y, sent.x, sent.y,
+            static_cast<unsigned>(sent.w), static_cast<unsigned>(sent.h));
+  XFlush(dpy);
+}
+
+}  // namespace host::window
