@@ -27,21 +27,29 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight) {
 }
 
 std::vector<Scaler::Tap> Scaler::taps(int out, int source) {
-  // The nearest-neighbour step makes a picture of k * source pixels; the output samples it
-  // linearly. Where both neighbours come from one source pixel the output is that pixel.
-  const int k = std::max(1, out / source);
-  const int between = k * source;
   std::vector<Tap> t(static_cast<std::size_t>(out));
+  if (out >= source) {
+    // Enlarging: an output pixel covers less than one source pixel. It is that pixel where it
+    // lies inside one (every pixel at a whole multiple), else the two it straddles, weighed by
+    // how much of each it covers: the sharpest step that still keeps every pixel's share.
+    for (int o = 0; o < out; ++o) {
+      const long lo = static_cast<long>(o) * source, hi = lo + source;  // in 1/out source pixels
+      const int a = static_cast<int>(lo / out), b = static_cast<int>((hi - 1) / out);
+      if (a == b) {
+        t[static_cast<std::size_t>(o)] = {a, a, 0};
+      } else {
+        const long in_b = hi - static_cast<long>(b) * out;
+        t[static_cast<std::size_t>(o)] = {a, b, static_cast<int>((in_b * 256 + source / 2) / source)};
+      }
+    }
+    return t;
+  }
+  // Shrinking: a linear step between the two nearest source pixels.
   for (int o = 0; o < out; ++o) {
-    const double u = (o + 0.5) * between / out - 0.5;
-    const double fl = std::floor(u);
-    int i0 = static_cast<int>(fl), i1 = i0 + 1;
-    double frac = u - fl;
-    if (i0 < 0) i0 = 0, frac = 0;
-    i0 = std::min(i0, between - 1);
-    i1 = std::min(std::max(i1, 0), between - 1);
-    const int a = i0 / k, b = i1 / k;
-    const int w = a == b ? 0 : static_cast<int>(std::lround(frac * 256));
+    const double u = (o + 0.5) * source / out - 0.5;
+    const int a = std::clamp(static_cast<int>(std::floor(u)), 0, source - 1);
+    const int b = std::min(a + 1, source - 1);
+    const int w = a == b ? 0 : static_cast<int>(std::lround((u - std::floor(u)) * 256));
     t[static_cast<std::size_t>(o)] = w == 0 ? Tap{a, a, 0} : w == 256 ? Tap{b, b, 0} : Tap{a, b, w};
   }
   return t;

@@ -1,7 +1,8 @@
-// The 720x400 picture scaled onto a 32-bit canvas: nearest-neighbour to the largest whole
-// multiple that fits on each axis, then one linear step from there to the final size, so edges
-// stay crisp and only the pixels on a source pixel's border are blended. Only the part of the
-// output that a changed source rectangle reaches is drawn.
+// The 720x400 picture scaled onto a 32-bit canvas, each axis on its own: enlarged, an output
+// pixel is the source pixel it lies in (so whole multiples are exact nearest-neighbour), and only
+// one that straddles two source pixels mixes them by how much of each it covers; shrunk, a
+// linear step. Edges stay crisp at any size. Only the part of the output that a changed source
+// rectangle reaches is drawn.
 #pragma once
 #include <cstdint>
 #include <span>
