@@ -39,7 +39,6 @@ std::unique_ptr<X11ImageDisplay> X11ImageDisplay::create(SDL_Window* window) {
   const bool little = ImageByteOrder(dpy) == LSBFirst;
   if (!bits32 || !little) return nullptr;
   std::unique_ptr<X11ImageDisplay> d(new X11ImageDisplay());
-  d->sdl_window_ = window;
   d->display_ = dpy;
   d->window_ = info.info.x11.window;
   d->visual_ = attrs.visual;
@@ -55,8 +54,13 @@ X11ImageDisplay::~X11ImageDisplay() {
 }
 
 bool X11ImageDisplay::canvas_ready() {
-  int w = 0, h = 0;
-  SDL_GetWindowSizeInPixels(sdl_window_, &w, &h);
+  if (image_ != nullptr && !whole_) return true;
+  // The window's size as the server has it (SDL's may be what it asked for: a fullscreen request
+  // with no window manager to grant it changes nothing). Asked only when the whole window is
+  // drawn anew: after a resize, an expose, a fullscreen toggle.
+  XWindowAttributes attrs{};
+  if (XGetWindowAttributes(static_cast<Display*>(display_), window_, &attrs) == 0) return false;
+  const int w = attrs.width, h = attrs.height;
   if (w <= 0 || h <= 0) return false;
   if (image_ != nullptr && w == canvas_w_ && h == canvas_h_) return true;
   destroy_image(image_);

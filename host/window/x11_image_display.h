@@ -35,7 +35,6 @@ class X11ImageDisplay final : public FrameDisplay {
   void clear_bars();
   std::span<std::uint32_t> canvas() { return {canvas_.get(), static_cast<std::size_t>(canvas_w_) * canvas_h_}; }
 
-  SDL_Window* sdl_window_ = nullptr;
   void* display_ = nullptr;        // Display*
   unsigned long window_ = 0;       // Window
   void* visual_ = nullptr;         // Visual*

@@ -1,5 +1,6 @@
 #include "tests/support/xvfb.h"
 
+#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
@@ -52,6 +53,12 @@ Xvfb::~Xvfb() {
   server_.reset();
   std::error_code ec;
   std::filesystem::remove_all(log_dir_, ec);
+}
+
+bool Xvfb::kill() {
+  if (!server_) return false;
+  server_->signal(SIGKILL);
+  return server_->wait_for(std::chrono::seconds(5)).has_value();
 }
 
 }  // namespace testing_support

@@ -21,6 +21,8 @@ class Xvfb {
   // ":N", or empty when it did not start; then error() says why.
   const std::string& display() const { return display_; }
   const std::string& error() const { return error_; }
+  // Ends the server at once with SIGKILL, as a crash would; true once it is gone.
+  bool kill();
 
  private:
   std::string log_dir_;

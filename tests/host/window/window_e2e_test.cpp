@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,24 @@ ChildOptions options(const std::vector<std::string>& env, const std::string& std
   if (!stdout_path.empty()) o.out = Stream::file(stdout_path);
   o.env = env;
   return o;
+}
+
+// Context switches of every thread of a process so far: each time one of them slept or was put off.
+long context_switches(pid_t pid) {
+  long total = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream in(task.path() / "status");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        total += std::stol(line.substr(line.find(':') + 1));
+  }
+  return total;
+}
+
+double monotonic_now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
 class WindowEndToEnd : public testing::Test {
@@ -120,25 +139,82 @@ class WindowEndToEnd : public testing::Test {
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(100ms);
-      std::istringstream in(read_file(dir_ / "trace"));
       double last = 0;
-      for (std::string t, kind, value; in >> t >> kind >> value;)
-        if (kind == "frame") last = std::stod(t);
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      if (last > 0 && static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - last > 0.3) return true;
+      for (const TraceLine& l : trace())
+        if (l.kind == "frame") last = l.time;
+      if (last > 0 && monotonic_now() - last > 0.3) return true;
     }
     return false;
   }
 
-  // The bytes the host handed the PC, from its trace.
-  std::vector<int> traced_keys() {
-    std::vector<int> out;
+  struct TraceLine {
+    double time;
+    std::string kind, value;
+  };
+  // The host's trace: "TIME key HH", "TIME frame N AREA", "TIME pace ...".
+  std::vector<TraceLine> trace() {
+    std::vector<TraceLine> out;
     std::istringstream in(read_file(dir_ / "trace"));
-    for (std::string t, kind, value; in >> t >> kind >> value;)
-      if (kind == "key") out.push_back(std::stoi(value, nullptr, 16));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream l(line);
+      TraceLine t{};
+      if (l >> t.time >> t.kind >> t.value) out.push_back(t);
+    }
     return out;
   }
+
+  // The bytes the host handed the PC after monotonic time `after`, from its trace.
+  std::vector<int> traced_keys(double after = 0) {
+    std::vector<int> out;
+    for (const TraceLine& l : trace())
+      if (l.kind == "key" && l.time > after) out.push_back(std::stoi(l.value, nullptr, 16));
+    return out;
+  }
+
+  // When the trace shows the frame `number` (or a later one); 0 when not within 20 s.
+  double frame_time(std::uint64_t number) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+      for (const TraceLine& l : trace())
+        if (l.kind == "frame" && std::stoull(l.value) >= number) return l.time;
+      std::this_thread::sleep_for(5ms);
+    }
+    return 0;
+  }
+
+  // Runs the simulator on `script`, writing a PNG and a dump of each frame in `frames` as
+  // NAME.png and NAME.dump.
+  void simulate(const std::string& script, const std::vector<std::pair<int, std::string>>& frames) {
+    testing_support::write_file(dir_ / "sim.keys", script);
+    std::vector<std::string> argv = {VELQ_SIM, "--keys", (dir_ / "sim.keys").string(), "--frames", "3000"};
+    for (const auto& [f, name] : frames) {
+      argv.insert(argv.end(), {"--png", std::to_string(f) + ":" + (dir_ / (name + ".png")).string(), "--dump",
+                               std::to_string(f) + ":" + (dir_ / (name + ".dump")).string()});
+    }
+    ChildProcess sim(argv, options({"ASAN_OPTIONS=detect_leaks=0"}, (dir_ / "sim.out").string()));
+    const auto st = sim.wait_for(60s);
+    ASSERT_TRUE(st.has_value() && (*st == 18 || *st == 124)) << "the simulator failed";
+  }
+
+  // The window shows what the simulator's NAME.png shows (the pulse left out).
+  void expect_shows(const std::string& win, const std::string& name, const std::string& shot) {
+    SCOPED_TRACE(shot + " vs " + name);
+    const Picture shown = content_area(screenshot(win, shot));
+    ASSERT_GT(shown.w, 0);
+    const Verdict v = compare(shown, png(name), mask(name));
+    EXPECT_EQ(v.bad_blocks, 0) << "first at " << v.where << ", worst difference " << v.worst;
+  }
+
+  // A tap on another display than the suite's.
+  void tap_on(const std::string& display, const std::string& key) {
+    ChildProcess down({"xdotool", "keydown", key}, options({"DISPLAY=" + display}, "/dev/null"));
+    down.wait_for(10s);
+    std::this_thread::sleep_for(50ms);
+    ChildProcess up({"xdotool", "keyup", key}, options({"DISPLAY=" + display}, "/dev/null"));
+    up.wait_for(10s);
+  }
+
+  static constexpr double pc_frame = 449.0 * 900.0 / 28.322e6;
 
   static inline std::unique_ptr<testing_support::Xvfb> xvfb_;
   static inline std::string display_;
@@ -243,6 +319,172 @@ TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
     const auto first_esc = std::find(keys.begin(), keys.end(), 0x01);
     EXPECT_LT(down_up, first_esc);
   }
+}
+
+
+// Down moves the highlight 0 -> 1 -> 3 -> 2 -> 4 (the menu's own order).
+const char* const ONE_DOWN = "10 press down\n14 release down\n";
+const char* const TWO_DOWNS = "10 press down\n14 release down\n30 press down\n34 release down\n";
+
+TEST_F(WindowEndToEnd, QuickTapsReachTheProgram) {
+  // xdotool key sends press and release at once, as remote desktops and key remappers do.
+  simulate(ONE_DOWN, {{60, "one"}});
+  simulate(TWO_DOWNS, {{80, "two"}});
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  tool({"xdotool", "key", "Down"});
+  std::this_thread::sleep_for(300ms);
+  expect_shows(win, "one", "after-one-tap");
+  // Taps closer together than the hold are one hold: the highlight moves on once.
+  tool({"xdotool", "key", "--delay", "1", "Down", "Down", "Down"});
+  std::this_thread::sleep_for(400ms);
+  expect_shows(win, "two", "after-three-quick-taps");
+  tool({"xdotool", "key", "Escape"});  // on the menu: the end
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+  EXPECT_EQ(read_file(dir_ / "stdout"), "velquorinth 1997\n\n");
+}
+
+TEST_F(WindowEndToEnd, ThePictureStaysRightThroughPartialUpdatesResizeExposeAndFullscreen) {
+  simulate(ONE_DOWN, {{60, "one"}});
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  tap("Down");
+  std::this_thread::sleep_for(500ms);  // dozens of frames, each sending only the pulse's cells
+  expect_shows(win, "one", "partial");
+  // Only changed rectangles after the first frame: the pulse's cells, the highlight's rows.
+  int whole = 0, parts = 0;
+  for (const TraceLine& l : trace())
+    if (l.kind == "frame") (l.value == "1" ? whole : parts) += 1;
+  EXPECT_GT(parts, 20);
+  EXPECT_EQ(whole, 1);
+
+  tool({"xdotool", "windowsize", "--sync", win, "900", "500"});
+  std::this_thread::sleep_for(400ms);
+  expect_shows(win, "one", "resized");
+  std::string error;
+  ASSERT_TRUE(cover_and_uncover(display_, error)) << error;
+  std::this_thread::sleep_for(400ms);
+  expect_shows(win, "one", "exposed");
+  tap("F11");
+  std::this_thread::sleep_for(600ms);
+  expect_shows(win, "one", "fullscreen");
+  tap("F11");
+  std::this_thread::sleep_for(600ms);
+  expect_shows(win, "one", "windowed-again");
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+}
+
+TEST_F(WindowEndToEnd, AStillPictureSleepsUntilAKeyAndTheKeyWakesItAtOnce) {
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  for (int i = 0; i < 4; ++i) tap("Down");  // the first art entry: it fits the screen
+  tap("Return");
+  ASSERT_TRUE(wait_until_still());
+  std::this_thread::sleep_for(300ms);
+  const long before = context_switches(prog.pid());
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(context_switches(prog.pid()) - before, 0) << "the host woke while nothing could change";
+  const double sent = monotonic_now();
+  tool({"xdotool", "key", "Escape"});
+  double got = 0;
+  for (const TraceLine& l : trace())
+    if (l.kind == "key" && l.value == "01" && l.time > sent) got = l.time;
+  ASSERT_GT(got, 0) << "the key never reached the program";
+  EXPECT_LT(got - sent, 0.25) << "the key waited for a timer";
+  std::this_thread::sleep_for(300ms);
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+}
+
+TEST_F(WindowEndToEnd, TheXServerGoingAwayEndsThePackThroughItsOwnShutDown) {
+  testing_support::Xvfb server("1024x768x24", 15s);
+  const std::string display = server.display();
+  ASSERT_FALSE(display.empty()) << server.error();
+  std::vector<std::string> e = env();
+  e[0] = "DISPLAY=" + display;
+  ChildOptions o = options(e, (dir_ / "stdout").string());
+  o.err = Stream::file((dir_ / "stderr").string());
+  ChildProcess prog({VELQ_BINARY}, o);
+  ChildProcess search({"xdotool", "search", "--sync", "--name", "velquorinth 1997"},
+                      options({"DISPLAY=" + display}, "/dev/null"));
+  ASSERT_EQ(search.wait_for(10s), std::optional<int>(0));
+  tap_on(display, "Return");  // into a picture: the shut-down needs two Esc presses
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(server.kill());
+  const auto status = prog.wait_for(15s);
+  ASSERT_TRUE(status.has_value()) << "still running after its display went away";
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(read_file(dir_ / "stdout"), "velquorinth 1997\n\n");
+  EXPECT_NE(read_file(dir_ / "stderr").find("the connection to display " + display + " was lost"), std::string::npos)
+      << read_file(dir_ / "stderr");
+}
+
+TEST_F(WindowEndToEnd, ATraceThatCannotBeWrittenIsSaidOnceAndThePackGoesOn) {
+  std::vector<std::string> e = env();
+  e[2] = "VELQUORINTH_TRACE=/dev/full";
+  ChildOptions o = options(e, (dir_ / "stdout").string());
+  o.err = Stream::file((dir_ / "stderr").string());
+  ChildProcess prog({VELQ_BINARY}, o);
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  tap("Down");
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+  EXPECT_EQ(read_file(dir_ / "stdout"), "velquorinth 1997\n\n");
+  EXPECT_EQ(read_file(dir_ / "stderr"),
+            "velquorinth: VELQUORINTH_TRACE: cannot write '/dev/full': No space left on device; the trace stops here\n");
+}
+
+TEST_F(WindowEndToEnd, EscWithStandardOutputClosedEndsWithTheFarewellsFailure) {
+  ChildProcess prog({"sh", "-c", "exec \"$0\" >&-", VELQ_BINARY}, options(env()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(255));
+}
+
+TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
+  // Down, Enter (a picture), Esc (the menu again); a round lasts 261 frames, then again.
+  const std::string script =
+      "10 press down\n14 release down\n60 press enter\n64 release enter\n200 press esc\n204 release esc\n"
+      "260 release esc\n";
+  simulate(script, {{40, "menu"}, {150, "picture"}, {240, "back"}});
+  simulate(TWO_DOWNS, {{80, "second"}});
+  testing_support::write_file(dir_ / "show", script);
+  ChildProcess prog({VELQ_BINARY, "--play", (dir_ / "show").string()}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  const double start = frame_time(1) - pc_frame;  // frame 0 is not shown
+  ASSERT_GT(start, 0);
+  const auto at_frame = [&](int f) {
+    const double t = start + f * pc_frame;
+    while (monotonic_now() < t) std::this_thread::sleep_for(2ms);
+  };
+  at_frame(40);
+  expect_shows(win, "menu", "show-menu");
+  at_frame(150);
+  expect_shows(win, "picture", "show-picture");
+  at_frame(240);
+  expect_shows(win, "back", "show-back");
+  // The second round plays on: Enter again at 261 + 60.
+  at_frame(261 + 120);
+  const double user = monotonic_now();
+  tool({"xdotool", "key", "Escape"});  // the user's key: the show ends, the Esc closes the picture
+  at_frame(261 + 300);                  // past the round's own Esc and the next round's Down
+  const std::vector<int> after = traced_keys(user);
+  EXPECT_EQ(after, (std::vector<int>{0x01, 0x81})) << "the script went on after the user's key";
+  expect_shows(win, "second", "after-the-show");  // the second round's Down moved it on
+  tool({"xdotool", "key", "Escape"});
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/host/window/x_close_request.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace window_test {
 
@@ -22,6 +23,32 @@ bool request_close(const std::string& display, const std::string& window_id, std
   XCloseDisplay(dpy);
   if (!sent) error = "XSendEvent failed";
   return sent;
+}
+
+}  // namespace window_test
+
+namespace window_test {
+
+bool cover_and_uncover(const std::string& display, std::string& error) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (dpy == nullptr) {
+    error = "cannot open display " + display;
+    return false;
+  }
+  const int screen = DefaultScreen(dpy);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = WhitePixel(dpy, screen);
+  const Window cover = XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(DisplayWidth(dpy, screen)),
+                                     static_cast<unsigned>(DisplayHeight(dpy, screen)), 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  usleep(200000);
+  XDestroyWindow(dpy, cover);
+  XSync(dpy, False);
+  XCloseDisplay(dpy);
+  return true;
 }
 
 }  // namespace window_test
