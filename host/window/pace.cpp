@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "pc/time.h"
+#include "host/common/frame_time.h"
 
 namespace host::window {
 
 namespace {
 
-const Pace::Duration FRAME = pc::ticks_to_ns(pc::FRAME_TICKS);
+const Pace::Duration FRAME = host::frame_duration();
 
 // d scaled by num / den without overflow for the spans that occur (hours at most).
 Pace::Duration scale(Pace::Duration d, Pace::Duration num, Pace::Duration den) {

@@ -1,6 +1,6 @@
 #include "host/window/paced_frames.h"
 
-#include "pc/time.h"
+#include "host/common/frame_time.h"
 
 namespace host::window {
 
@@ -12,8 +12,7 @@ void PacedFrames::present(const pc::Frame& frame) {
     start_ = now();
     return;
   }
-  const Time done = start_ + std::chrono::duration_cast<Time::duration>(
-                                 pc::ticks_to_ns(pc::retrace_end(static_cast<std::int64_t>(frame.number))));
+  const Time done = start_ + std::chrono::duration_cast<Time::duration>(host::frame_end(frame.number));
   pace_.completed(frame.number, done);
   if (path_ != nullptr) path_->frame(frame, pace_.display_locked());
 }

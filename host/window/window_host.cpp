@@ -24,7 +24,7 @@
 #include "host/window/window.h"
 #include "host/window/x11_connection.h"
 #include "host/window/x11_image_display.h"
-#include "pc/time.h"
+#include "host/common/frame_time.h"
 
 namespace host::window {
 
@@ -140,7 +140,7 @@ int run(RunProgram run_program, const RunOptions& options) {
   // Display-locked: one emulated frame per refresh. The surface shows a frame the moment it is
   // complete; the GPU renderer at the refresh after it.
   std::unique_ptr<Pace> pace;
-  const auto frame = pc::ticks_to_ns(pc::FRAME_TICKS);
+  const auto frame = host::frame_duration();
   if (pace_kind == PaceKind::Display) {
     long long refresh = window->refresh_ns();
     if (refresh <= 0) refresh = 1'000'000'000LL / 60;

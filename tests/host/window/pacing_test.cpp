@@ -199,17 +199,21 @@ TEST(Pacing, DisplayLockedEveryFrameIsShownOnceAndTheEmulatedRateIsTheDisplays) 
     ASSERT_EQ(run_.status, 18);
     const Record& r = run_.r;
     ASSERT_GT(r.shown.size(), 60u);
-    // Every completed frame, each once, in order.
+    // Every completed frame, each once, in order, while the menu pulses (once the Esc presses
+    // come the program may wait with nothing changing, and frames that look alike are one).
     std::vector<std::uint64_t> completed, shown;
-    for (const auto& c : r.completed) completed.push_back(c.first);
-    for (const auto& s : r.shown) shown.push_back(s.first);
+    for (const auto& c : r.completed)
+      if (c.second < r.shutdown_at) completed.push_back(c.first);
+    for (const auto& s : r.shown)
+      if (s.first <= completed.back()) shown.push_back(s.first);
     // (The last may still be on its way when the program ends and the window goes.)
     ASSERT_LE(completed.size() - shown.size(), 1u);
     completed.resize(shown.size());
     EXPECT_EQ(shown, completed);
     for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
     // One emulated frame a refresh.
-    const double seconds = std::chrono::duration<double>(r.shown.back().second - r.shown.front().second).count();
+    const double seconds =
+        std::chrono::duration<double>(r.shown[shown.size() - 1].second - r.shown.front().second).count();
     const double rate = static_cast<double>(shown.back() - shown.front()) / seconds;
     EXPECT_NEAR(rate, hz, hz * 0.03);
   }
