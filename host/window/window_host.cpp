@@ -56,11 +56,13 @@ bool init_video(std::string& why) {
   // compose table (a fifth of the start-up). A table the user names is left alone.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
   // Only an X display named: straight to X, without probing for Wayland first.
-  if (env("SDL_VIDEODRIVER") == nullptr && env("DISPLAY") != nullptr && env("WAYLAND_DISPLAY") == nullptr) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  }
+  const bool x11_only =
+      env("SDL_VIDEODRIVER") == nullptr && env("DISPLAY") != nullptr && env("WAYLAND_DISPLAY") == nullptr;
+  if (x11_only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = "cannot open display " + display_name() + " (" + SDL_GetError() + ")";
+    // SDL says no more than that X is not there when only X was tried.
+    why = "cannot open display " + display_name();
+    if (!x11_only) why += std::string(" (") + SDL_GetError() + ")";
     return false;
   }
   // SDL falls back to drivers that show nothing when the named display is not there; those
