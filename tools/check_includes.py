@@ -36,7 +36,8 @@ RULES = {
     "host/sim/": ["host/common/", "pc/", "render/"],
     "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "text/"],
     # The window module holds the window host alone: no emulated PC, no program.
-    "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/"],
+    "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/", "capture/screenshot.h",
+                     "capture/live_recorder.h", "capture/pictures_folder.h"],
     # The web page's host runs the PC itself, to show the screen the program leaves at its end.
     "host/web/": ["host/common/", "pc/", "render/"],
     "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h", "capture/export.h"],

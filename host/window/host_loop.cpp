@@ -27,7 +27,7 @@ void append(std::vector<std::uint8_t>& bytes, const ScanBytes& b) {
 }  // namespace
 
 HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> show)
-    : p_(parts), show_script_(std::move(show)) {}
+    : p_(parts), show_script_(std::move(show)), captures_(parts.window) {}
 
 void HostLoop::present(const pc::Frame& frame) {
   if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) {
@@ -35,6 +35,7 @@ void HostLoop::present(const pc::Frame& frame) {
     check_lost(none);
   }
   p_.frames.present(frame);
+  if (!lost_) captures_.frame(frame);
   // The show begins with the program: frame F of the script is F frames after frame 0.
   if (frame.number == 0 && show_script_) {
     show_.emplace(std::move(*show_script_), p_.frames.start());
@@ -62,6 +63,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       release_due_taps(now, bytes);
       if (show_ && show_->playing()) show_->due(now, bytes);
     }
+    captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
     if (!lost_ && p_.display.needs_redraw()) p_.path.redraw();
     if (!bytes.empty()) {
@@ -72,6 +74,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     // The host's own deadlines: the next Esc of a shut-down, a tap's release, the show's next key.
     Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), taps_.deadline().value_or(deadline)});
     if (show_ && show_->playing()) until = std::min(until, show_->deadline().value_or(until));
+    until = std::min(until, captures_.deadline().value_or(until));
     if (now >= until) continue;
     sleep(p_.frames.wall_time(until), bytes);
     if (!bytes.empty()) {
@@ -149,6 +152,7 @@ void HostLoop::check_lost(std::vector<std::uint8_t>& bytes) {
   p_.path.stop();
   p_.pace.release();
   p_.window.abandon();
+  captures_.abandon();
   const char* name = std::getenv("DISPLAY");
   std::fprintf(stderr, "velquorinth: the connection to display %s was lost; ending the pack\n",
                name != nullptr ? name : "");
@@ -198,6 +202,11 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
   if (shutdown_.active()) return;
   const SDL_Scancode s = key.keysym.scancode;
   const bool down = key.type == SDL_KEYDOWN;
+  // Screenshots and recordings: F5 with Ctrl never reaches the program.
+  if (Captures::is_capture_key(key)) {
+    captures_.key(key, p_.frames.now());
+    return;
+  }
   const auto held = std::find(held_.begin(), held_.end(), s);
   if (down && is_fullscreen_toggle(key) && held == held_.end()) {
     if (key.repeat == 0) {

@@ -14,6 +14,7 @@
 #include "host/common/esc_shutdown.h"
 #include "host/common/show_player.h"
 #include "host/common/tap_hold.h"
+#include "host/window/captures.h"
 #include "host/window/frame_display.h"
 #include "host/window/frame_path.h"
 #include "host/window/paced_frames.h"
@@ -63,6 +64,7 @@ class HostLoop final : public pc::Host {
   HostParts p_;
   std::optional<std::vector<KeyEvent>> show_script_;
   std::optional<ShowPlayer> show_;
+  Captures captures_;
   bool pump_ = true;   // the connection had something to read: SDL's events are pumped once
   bool lost_ = false;
   std::vector<SDL_Scancode> held_;

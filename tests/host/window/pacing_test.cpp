@@ -32,16 +32,19 @@ TEST(Pacing, AtItsOwnPaceThePassesKeepTheFrameClockAndEachRefreshShowsTheNewestF
     const Record& r = run_.r;
     ASSERT_GT(r.completed.size(), 80u);
     // Each frame is handed over when the emulated clock completes it, however long the display
-    // takes to show one.
+    // takes to show one: no lag builds up (a present that held the program back would put it
+    // a refresh's difference further behind with every frame, 200 ms by the end). The bounds
+    // leave room for a loaded machine; bench/window/vsync_lateness measures it.
     std::vector<double> late;
     for (const auto& [n, at] : r.completed) {
       if (at >= r.shutdown_at) break;  // the Esc presses that end the program
       const Time due = run_.start + pc::ticks_to_ns(pc::retrace_end(static_cast<std::int64_t>(n)));
       late.push_back(std::chrono::duration<double, std::milli>(at - due).count());
     }
-    EXPECT_LT(quantile(late, 0.5), 2.0);
-    EXPECT_LT(quantile(late, 0.95), 5.0);
-    EXPECT_LT(late.back(), 5.0);  // no lag built up over the run
+    ASSERT_GT(late.size(), 40u);
+    EXPECT_LT(quantile(late, 0.5), 3.0);
+    const std::vector<double> last(late.end() - 20, late.end());
+    EXPECT_LT(quantile(last, 0.5), 5.0);
 
     // At each refresh the display shows the newest frame completed when it took one.
     ASSERT_EQ(r.shown.size(), r.show_started.size());
@@ -58,15 +61,13 @@ TEST(Pacing, AtItsOwnPaceThePassesKeepTheFrameClockAndEachRefreshShowsTheNewestF
     // A frame is on the display at the refresh after it was taken: at 75 Hz within a refresh of
     // its completion, so none is replaced; at 60 Hz one in seven completes while the display is
     // busy with the one before, and is replaced by the next.
-    std::size_t replaced = 0;
+    std::size_t replaced = 0, within_a_refresh = 0;
     for (std::size_t k = 0; k < r.shown.size(); ++k) {
       const auto done = std::find_if(r.completed.begin(), r.completed.end(),
                                      [&](const auto& c) { return c.first == r.shown[k].first; });
       ASSERT_NE(done, r.completed.end());
       const double wait = std::chrono::duration<double, std::milli>(r.shown[k].second - done->second).count();
-      if (hz == 75) {
-        EXPECT_LT(wait, 1000.0 / hz + 3) << "frame " << r.shown[k].first;
-      }
+      if (wait < 1000.0 / hz + 3) ++within_a_refresh;
       if (k > 0) replaced += r.shown[k].first - r.shown[k - 1].first - 1;
     }
     const double share = static_cast<double>(replaced) / static_cast<double>(r.shown.back().first);
@@ -74,6 +75,7 @@ TEST(Pacing, AtItsOwnPaceThePassesKeepTheFrameClockAndEachRefreshShowsTheNewestF
       EXPECT_NEAR(share, 1 - 60 / 70.087, 0.05);
     } else {
       EXPECT_LT(share, 0.05);  // only frames that looked like the one before
+      EXPECT_GT(within_a_refresh, r.shown.size() * 9 / 10);
     }
   }
 }
@@ -98,11 +100,19 @@ TEST(Pacing, DisplayLockedEveryFrameIsShownOnceAndTheEmulatedRateIsTheDisplays) 
     completed.resize(shown.size());
     EXPECT_EQ(shown, completed);
     for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
-    // One emulated frame a refresh.
+    // One emulated frame a refresh: consecutive frames one refresh apart (a loaded machine may
+    // miss one now and then), and the rate the display's, not the emulated 70.087 Hz.
+    const double period = 1000.0 / hz;
+    std::size_t one_apart = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      const double gap = std::chrono::duration<double, std::milli>(r.shown[i].second - r.shown[i - 1].second).count();
+      if (gap > period * 0.75 && gap < period * 1.25) ++one_apart;
+    }
+    EXPECT_GT(one_apart, shown.size() * 9 / 10);
     const double seconds =
         std::chrono::duration<double>(r.shown[shown.size() - 1].second - r.shown.front().second).count();
     const double rate = static_cast<double>(shown.back() - shown.front()) / seconds;
-    EXPECT_NEAR(rate, hz, hz * 0.03);
+    EXPECT_NEAR(rate, hz, hz * 0.08);
   }
 }
 

@@ -488,3 +488,51 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowEndToEnd, ScreenshotsAndRecordingsGoToThePicturesFolderAndTheProgramSeesNoF5) {
+  simulate(ONE_DOWN, {{60, "one"}});
+  const fs::path home = dir_ / "home", pictures = home / "Pictures";
+  fs::create_directories(pictures);
+  std::vector<std::string> e = env();
+  e.push_back("HOME=" + home.string());
+  e.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+  ChildProcess prog({VELQ_BINARY}, options(e, (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  tap("Down");
+  const auto files = [&](const std::string& ext) {
+    std::vector<fs::path> out;
+    for (const auto& f : fs::directory_iterator(pictures))
+      if (f.path().extension() == ext && f.path().filename().string().rfind("velquorinth-", 0) == 0) out.push_back(f.path());
+    return out;
+  };
+  tool({"xdotool", "key", "ctrl+F5"});
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(files(".png").size(), 1u);
+  const fs::path shot = files(".png")[0];
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Screenshot saved: " + shot.string()), std::string::npos);
+  Picture saved;
+  std::string error;
+  ASSERT_TRUE(read_png(shot.string(), saved, error)) << error;
+  const Verdict v = compare(saved, png("one"), mask("one"));
+  EXPECT_EQ(v.bad_blocks, 0) << "the screenshot is not the frame on screen: first at " << v.where;
+
+  tool({"xdotool", "key", "ctrl+shift+F5"});
+  std::this_thread::sleep_for(800ms);
+  tool({"xdotool", "key", "ctrl+shift+F5"});
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(files(".apng").size(), 1u);
+  EXPECT_GT(fs::file_size(files(".apng")[0]), 1000u);
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Recording saved: "), std::string::npos);
+
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+  const std::vector<int> keys = traced_keys();
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), 0x3F) + std::count(keys.begin(), keys.end(), 0xBF), 0)
+      << "F5 reached the program";
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "host/window/captures.h"
+
+#include "capture/pictures_folder.h"
+#include "capture/screenshot.h"
+#include "render/render.h"
+
+namespace host::window {
+
+namespace {
+
+constexpr std::chrono::seconds MESSAGE_TIME{4};
+
+std::string folder() { return capture::pictures_folder(capture::FolderEnvironment::of_this_process()); }
+
+}  // namespace
+
+bool Captures::is_capture_key(const SDL_KeyboardEvent& key) {
+  return key.keysym.scancode == SDL_SCANCODE_F5 && (key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
+  if (!is_capture_key(key)) return false;
+  if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;
+  const auto when = std::chrono::system_clock::now();
+  // Ctrl+Alt+F5 switches to the fifth console on most X servers before a window sees it:
+  // Ctrl+Shift+F5 too.
+  if ((key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) != 0) {
+    std::string message;
+    if (recorder_.recording()) {
+      message = recorder_.stop().message;
+    } else {
+      recorder_.start(folder(), when, message);
+      failure_said_ = false;
+    }
+    say(message, now);
+    return true;
+  }
+  if (shown_.vga == nullptr) return true;  // nothing on screen yet
+  // The frame on screen: the machine's VGA has not changed since it was presented, as keys
+  // come only while the program waits.
+  render::Renderer renderer;
+  renderer.render(shown_);
+  say(capture::save_screenshot(renderer.image(), folder(), when).message, now);
+  return true;
+}
+
+void Captures::frame(const pc::Frame& frame) {
+  shown_ = frame;
+  if (recorder_.recording()) recorder_.offer(frame);
+}
+
+void Captures::tick(Time now) {
+  if (!failure_said_ && recorder_.recording()) {
+    if (const auto failed = recorder_.failure()) {
+      failure_said_ = true;
+      say(*failed, now);
+    }
+  }
+  if (title_until_ && now >= *title_until_) {
+    title_until_.reset();
+    if (!abandoned_) SDL_SetWindowTitle(window_.get(), TITLE);
+  }
+}
+
+void Captures::say(const std::string& message, Time now) {
+  if (abandoned_ || message.empty()) return;
+  SDL_SetWindowTitle(window_.get(), (std::string(TITLE) + " \xC2\xB7 " + message).c_str());
+  title_until_ = now + MESSAGE_TIME;
+}
+
+}  // namespace host::window

@@ -1,0 +1,48 @@
+// Screenshots and recordings from the window: Ctrl+F5 writes the frame on screen as a PNG in
+// the user's pictures folder, Ctrl+Shift+F5 (or Ctrl+Alt+F5, where the X server does not take
+// it to switch consoles) starts and stops an animated recording there. The
+// program never sees F5 with Ctrl; the window's title says where a file went for a few seconds.
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "capture/live_recorder.h"
+#include "host/window/window.h"
+#include "pc/vga_state.h"
+
+namespace host::window {
+
+class Captures {
+ public:
+  using Time = std::chrono::steady_clock::time_point;
+
+  explicit Captures(Window& window) : window_(window) {}
+
+  // A key press the captures take; true when it is theirs (and never the program's).
+  bool key(const SDL_KeyboardEvent& key, Time now);
+  // Whether a key is F5 with Ctrl, pressed or released.
+  static bool is_capture_key(const SDL_KeyboardEvent& key);
+  // Every frame the host is given: the one on screen, and the recording's.
+  void frame(const pc::Frame& frame);
+  // The title back after its message, a recording's failure said.
+  void tick(Time now);
+  std::optional<Time> deadline() const { return title_until_; }
+  // The display is gone: nothing more is said in the title.
+  void abandon() { abandoned_ = true; }
+
+ private:
+  void say(const std::string& message, Time now);
+
+  Window& window_;
+  pc::Frame shown_{};  // the machine's VGA as last presented, and its number
+  capture::LiveRecorder recorder_;
+  std::optional<Time> title_until_;
+  bool failure_said_ = false;
+  bool abandoned_ = false;
+};
+
+}  // namespace host::window
