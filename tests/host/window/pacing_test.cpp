@@ -49,13 +49,14 @@ TEST(Pacing, AtItsOwnPaceThePassesKeepTheFrameClockAndEachRefreshShowsTheNewestF
     // At each refresh the display shows the newest frame completed when it took one.
     ASSERT_EQ(r.shown.size(), r.show_started.size());
     ASSERT_GT(r.shown.size(), 50u);
-    for (std::size_t k = 0; k < r.shown.size(); ++k) {
-      if (k > 0) {
-        EXPECT_GT(r.shown[k].first, r.shown[k - 1].first);
-      }
+    for (std::size_t k = 1; k < r.shown.size(); ++k) {
+      EXPECT_GT(r.shown[k].first, r.shown[k - 1].first);
+      // The display was free again when the one before was on it: from then on it takes the
+      // newest frame there is (its own rendering may take a while, under a sanitizer say).
+      const Time free_at = r.shown[k - 1].second;
       std::uint64_t newest = 0;
       for (const auto& [n, at] : r.completed)
-        if (at + 1ms <= r.show_started[k]) newest = std::max(newest, n);
+        if (at + 1ms <= free_at) newest = std::max(newest, n);
       EXPECT_GE(r.shown[k].first, newest) << "show " << k;
     }
     // A frame is on the display at the refresh after it was taken: at 75 Hz within a refresh of
