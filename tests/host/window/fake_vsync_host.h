@@ -72,7 +72,7 @@ class FakeWindowHost final : public pc::Host {
     }
     frames_.present(frame);
   }
-  Time now() const override { return frames_.now(); }
+  Time now() override { return frames_.now(); }
   void wait(Time deadline, std::vector<std::uint8_t>& bytes) override {
     for (;;) {
       const Time now = frames_.now();
