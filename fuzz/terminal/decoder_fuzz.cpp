@@ -5,7 +5,7 @@
 #include "fuzz/terminal/decoder_property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string broken = velq_fuzz::check_decoder({data, size});
+  const std::string broken = velq_fuzz::run_decoder({data, size}).broken;
   if (!broken.empty()) {
     std::fprintf(stderr, "decoder rule broken: %s\n", broken.c_str());
     std::abort();

@@ -105,6 +105,13 @@ std::vector<Field> split_params(std::string_view p) {
 
 constexpr std::size_t max_params = 48;
 
+// The protocol's modifiers field is 1 + a bit set: shift 1, alt 2, ctrl 4, super 8, hyper 16,
+// meta 32, caps lock 64, num lock 128. Ctrl with nothing else but the locks.
+bool ctrl_alone(std::uint32_t field) {
+  if (field == 0) return false;
+  return ((field - 1) & ~std::uint32_t{64 | 128}) == 4;
+}
+
 }  // namespace
 
 void InputDecoder::feed(std::span<const std::uint8_t> bytes, Time now, std::vector<std::uint8_t>& out) {
@@ -122,6 +129,8 @@ void InputDecoder::byte(std::uint8_t b, Time now, std::vector<std::uint8_t>& out
         key_event(TAB, Event::Press, now, out);
       } else if (b == 0x0D || b == 0x0A) {
         key_event(ENTER, Event::Press, now, out);
+      } else if (b == 0x03) {
+        interrupt_ = true;  // Ctrl+C without the keyboard protocol
       }
       // Anything else (text, other controls) is no key the program reads.
       return;
@@ -201,6 +210,11 @@ void InputDecoder::dispatch_csi(std::uint8_t final_byte, Time now, std::vector<s
   const std::optional<std::uint32_t> first = fields[0].parts[0];
 
   if (final_byte == 'u') {
+    if (first == std::uint32_t{'c'} && event == Event::Press && fields.size() >= 2 && fields[1].parts[0] &&
+        ctrl_alone(*fields[1].parts[0])) {
+      interrupt_ = true;
+      return;
+    }
     if (first) key_event(slot_for_code(*first), event, now, out);
   } else if (final_byte == '~') {
     if (first) key_event(slot_for_tilde(*first), event, now, out);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/key_table.h"
@@ -43,6 +44,9 @@ class InputDecoder {
   void release_all(std::vector<std::uint8_t>& out);
 
   Probe probe() const { return probe_; }
+  // Ctrl+C was typed (the byte 0x03, or the keyboard protocol's Ctrl+C press) since the last
+  // call: the user wants to leave. It is no key the program sees.
+  bool take_interrupt() { return std::exchange(interrupt_, false); }
   // The host pushed the protocol's flags: from now on releases are reported by the terminal.
   void set_releases_reported(bool on) { releases_reported_ = on; }
   bool any_held() const;
@@ -70,6 +74,7 @@ class InputDecoder {
   bool sequence_broken_ = false;  // intermediates or too many parameter bytes: dropped at the end
   Probe probe_ = Probe::Waiting;
   bool flags_reply_seen_ = false;
+  bool interrupt_ = false;
   bool releases_reported_ = false;
   std::array<std::optional<Time>, key_count> held_until_{};
   std::array<Time, key_count> pressed_at_{};

@@ -153,6 +153,41 @@ TEST(DecoderProbe, FlagsReplyBeforeDeviceAttributesMeansSupported) {
   }
 }
 
+// Ctrl+C asks to leave, in either encoding; it is never a key, and nothing else is Ctrl+C.
+TEST(DecoderInterrupt, CtrlCAsksToLeaveAndIsNoKey) {
+  struct InterruptCase {
+    std::string input;
+    bool interrupt;
+  };
+  const InterruptCase cases[] = {
+      {"\x03", true},                    // the byte a terminal sends without the protocol
+      {"\x1b[1;2B\x03", true},            // after a sequence
+      {"\x1b[1\x03", true},               // cutting one short
+      {"\x1b[99;5u", true},              // the protocol's Ctrl+C
+      {"\x1b[99;5:1u", true},            // ... with its event type
+      {"\x1b[99;69u\x1b[99;133u", true},  // Caps Lock, Num Lock on
+      {"\x1b[99;5:2u", false},           // a repeat: the press already counted
+      {"\x1b[99;5:3u", false},           // the release
+      {"\x1b[99;6u", false},             // Ctrl+Shift+C: a terminal's copy key
+      {"\x1b[99;7u\x1b[99;13u", false},   // with Alt, with Super
+      {"\x1b[99u\x1b[99;1u", false},      // a plain c
+      {"\x1b[100;5u", false},            // Ctrl+D
+      {"c", false},
+  };
+  for (const InterruptCase& c : cases) {
+    InputDecoder d;
+    d.set_releases_reported(true);
+    Bytes out;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(c.input.data());
+    d.feed({p, c.input.size()}, t0, out);
+    d.expire(t0 + std::chrono::seconds(10), out);
+    EXPECT_EQ(d.take_interrupt(), c.interrupt) << testing::PrintToString(c.input);
+    EXPECT_FALSE(d.take_interrupt()) << "taken once";
+    const bool down_first = c.input.rfind("\x1b[1;2B", 0) == 0;
+    EXPECT_EQ(out, down_first ? (Bytes{0xE0, 0x50, 0xE0, 0xD0}) : Bytes{}) << testing::PrintToString(c.input);
+  }
+}
+
 TEST(DecoderDeadline, TellsWhenTheNextReleaseOrTimeoutIsDue) {
   InputDecoder d;
   Bytes out;
