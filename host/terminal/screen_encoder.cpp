@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "host/terminal/palette256.h"
+#include "host/terminal/size_message.h"
 #include "render/vga_colours.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -31,6 +33,8 @@ void move_to(int row, int column, std::string& out) {
   out.push_back('H');
 }
 
+int channel(std::uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
+
 }  // namespace
 
 ColourMode colour_mode_from(const char* colorterm) {
@@ -47,26 +51,39 @@ void ScreenEncoder::resize(int columns, int rows) {
   too_small_shown_ = false;
 }
 
+ScreenEncoder::Fit ScreenEncoder::fit() const {
+  if (columns_ < pc::SCREEN_COLUMNS || rows_ < pc::SCREEN_ROWS - 1) return Fit::TooSmall;
+  return rows_ < pc::SCREEN_ROWS ? Fit::LastRowHidden : Fit::Whole;
+}
+
 void ScreenEncoder::encode_too_small(std::string& out) {
   if (valid_ && too_small_shown_) return;
-  const std::string has = std::to_string(columns_) + "x" + std::to_string(rows_);
-  std::string line = "velquorinth: needs a terminal of 80x25, this one is " + has;
-  const auto width = static_cast<std::size_t>(std::max(columns_, 1));
-  if (line.size() > width) line = "needs 80x25, has " + has;  // the sizes first when narrow
-  if (line.size() > width) line.resize(width);
+  const std::vector<std::string> lines = size_message(columns_, rows_);
   out += sync_begin;
-  out += "\x1b[0m\x1b[2J\x1b[H";
-  out += line;
+  out += "\x1b[0m\x1b[2J";
+  // Centred, line by line.
+  const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int left = std::max(0, (columns_ - static_cast<int>(lines[i].size())) / 2);
+    move_to(top + static_cast<int>(i), left, out);
+    out += lines[i];
+  }
   out += sync_end;
   valid_ = true;
   too_small_shown_ = true;
+  approximate_ = false;
+  pen_known_ = false;
 }
 
-void ScreenEncoder::put_colours(const Cell& c, std::string& out) {
+void ScreenEncoder::put_pen(const Pen& pen, const Pen* current, std::string& out) {
   out += "\x1b[";
+  bool first = true;
   for (int layer = 0; layer < 2; ++layer) {
-    const std::uint32_t v = layer == 0 ? c.fg : c.bg;
-    if (layer == 1) out.push_back(';');
+    const std::uint32_t v = layer == 0 ? pen.fg : pen.bg;
+    // Only the colours that change.
+    if (current != nullptr && v == (layer == 0 ? current->fg : current->bg)) continue;
+    if (!first) out.push_back(';');
+    first = false;
     out += layer == 0 ? "38;" : "48;";
     if (mode_ == ColourMode::TrueColour) {
       out += "2;";
@@ -83,26 +100,21 @@ void ScreenEncoder::put_colours(const Cell& c, std::string& out) {
   out.push_back('m');
 }
 
-bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
-  const pc::VgaState& vga = *frame.vga;
-  if (columns_ < pc::SCREEN_COLUMNS || rows_ < pc::SCREEN_ROWS) {
-    const std::size_t before = out.size();
-    encode_too_small(out);
-    return out.size() != before;
+bool ScreenEncoder::nearly(const Pen& a, const Pen& b) const {
+  if (mode_ != ColourMode::TrueColour) return false;
+  for (const auto& [x, y] : {std::pair{a.fg, b.fg}, std::pair{a.bg, b.bg}}) {
+    for (const int shift : {16, 8, 0}) {
+      if (std::abs(channel(x, shift) - channel(y, shift)) >= VISIBLE_STEP) return false;
+    }
   }
+  return true;
+}
 
-  const bool phase = render::blink_visible(frame.number);
-  const bool blinking = vga.blink_enabled();
-  const bool same_inputs =
-      std::memcmp(last_text_.data(), vga.text.data(), sizeof last_text_) == 0 && last_dac_ == vga.dac &&
-      last_attr_ == vga.attr && (phase == last_blink_phase_ || !blinking);
-  if (valid_ && same_inputs) return false;
-  std::memcpy(last_text_.data(), vga.text.data(), sizeof last_text_);
-  last_dac_ = vga.dac;
-  last_attr_ = vga.attr;
-  last_blink_phase_ = phase;
-
+// The 16 attribute colours as the terminal is to show them: 0xRRGGBB, or their 256-colour
+// matches.
+std::array<std::uint32_t, 16> ScreenEncoder::colours_of(const pc::VgaState& vga) {
   std::array<std::uint32_t, 16> colours = render::attribute_colours(vga);
+  for (auto& c : colours) c &= 0xFFFFFF;
   if (mode_ == ColourMode::Palette256) {
     for (std::size_t i = 0; i < colours.size(); ++i) {
       if (!matched_valid_ || matched_rgb_[i] != colours[i]) {
@@ -113,34 +125,69 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
     }
     matched_valid_ = true;
   }
+  return colours;
+}
 
+bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out, bool exact) {
+  if (fit() == Fit::TooSmall) {
+    const std::size_t before = out.size();
+    encode_too_small(out);
+    return out.size() != before;
+  }
+
+  const pc::VgaState& vga = *frame.vga;
+  const bool blinking = vga.blink_enabled();
+  const bool phase = blinking && render::blink_visible(frame.number);
+  const std::array<std::uint32_t, 16> colours = colours_of(vga);
+  const bool same_inputs = std::memcmp(last_text_.data(), vga.text.data(), sizeof last_text_) == 0 &&
+                           colours == last_colours_ && blinking == last_blinking_ && phase == last_phase_;
+  if (valid_ && same_inputs && !(exact && approximate_)) return false;
+  std::memcpy(last_text_.data(), vga.text.data(), sizeof last_text_);
+  last_colours_ = colours;
+  last_blinking_ = blinking;
+  last_phase_ = phase;
+
+  // The colours of every attribute in this frame.
+  std::array<Pen, 256> pens;
+  for (std::size_t a = 0; a < pens.size(); ++a) {
+    const render::CellColours shown = render::cell_colours(static_cast<std::uint8_t>(a), blinking, phase);
+    pens[a] = Pen{colours[shown.fg], colours[shown.bg]};
+  }
+
+  const int rows = fit() == Fit::Whole ? pc::SCREEN_ROWS : pc::SCREEN_ROWS - 1;
   const int left = (columns_ - pc::SCREEN_COLUMNS) / 2;
-  const int top = (rows_ - pc::SCREEN_ROWS) / 2;
+  const int top = std::max(0, (rows_ - pc::SCREEN_ROWS) / 2);
   const bool full = !valid_;
   const std::size_t start = out.size();
   out += sync_begin;
-  if (full) out += "\x1b[0m\x1b[2J";
+  if (full) {
+    out += "\x1b[0m\x1b[2J";
+    pen_known_ = false;
+  }
+  const Pen pen_before = pen_;
+  const bool pen_known_before = pen_known_;
 
-  bool pen_known = false;
-  Cell pen;
+  bool approximate = false;
   int cursor_row = -1, cursor_col = -1;  // where the terminal's cursor stands, if known
-  for (int row = 0; row < pc::SCREEN_ROWS; ++row) {
+  for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < pc::SCREEN_COLUMNS; ++col) {
       const std::size_t i = static_cast<std::size_t>(row * pc::SCREEN_COLUMNS + col);
       const std::uint16_t word = vga.text[i];
-      const std::uint8_t attr = static_cast<std::uint8_t>(word >> 8);
-      Cell c;
-      c.code = static_cast<std::uint8_t>(word & 0xFF);
-      const render::CellColours shown = render::cell_colours(attr, blinking, phase);
-      c.fg = colours[shown.fg];
-      c.bg = colours[shown.bg];
-      if (!full && shown_[i] == c) continue;
-      shown_[i] = c;
+      const Cell c{static_cast<std::uint8_t>(word & 0xFF), pens[word >> 8]};
+      Cell& shown = shown_[i];
+      if (!full) {
+        if (shown == c) continue;
+        if (!exact && shown.code == c.code && nearly(shown.pen, c.pen)) {
+          approximate = true;
+          continue;
+        }
+      }
+      shown = c;
       if (cursor_row != row || cursor_col != col) move_to(top + row, left + col, out);
-      if (!pen_known || pen.fg != c.fg || pen.bg != c.bg) {
-        put_colours(c, out);
-        pen = c;
-        pen_known = true;
+      if (!pen_known_ || pen_ != c.pen) {
+        put_pen(c.pen, pen_known_ ? &pen_ : nullptr, out);
+        pen_ = c.pen;
+        pen_known_ = true;
       }
       utf8::append(out, cp437::to_unicode[c.code]);
       cursor_row = row;
@@ -149,8 +196,11 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   }
   valid_ = true;
   too_small_shown_ = false;
+  approximate_ = approximate;
   if (!full && cursor_row < 0) {
-    out.resize(start);  // the inputs changed, the picture did not
+    out.resize(start);  // the inputs changed, the picture did not (or not by a visible step)
+    pen_ = pen_before;
+    pen_known_ = pen_known_before;
     return false;
   }
   out += sync_end;

@@ -1,5 +1,6 @@
 // Turns the VGA text screen into the escape sequences that bring a terminal up to date: only
-// cells that changed since the last call, in one buffer wrapped in synchronized output.
+// cells that changed since the last call, one cursor move and one colour change per run of
+// them, in one buffer wrapped in synchronized output.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -16,37 +17,62 @@ ColourMode colour_mode_from(const char* colorterm);
 
 class ScreenEncoder {
  public:
+  // How the 80x25 screen fits the terminal: whole (centred in a larger one), without its last
+  // row in a terminal of 24 rows, or not at all (a message says what is needed).
+  enum class Fit { Whole, LastRowHidden, TooSmall };
+
+  // In 24-bit colour a cell whose glyph stays and whose colours moved by less than this (of
+  // 255, in every channel) since the terminal was last told is left for later: a colour that
+  // glides, as the highlight's does, is sent in visible steps instead of every frame, which
+  // costs the terminal far fewer updates. encode(..., exact) sends the rest.
+  static constexpr int VISIBLE_STEP = 24;
+
   explicit ScreenEncoder(ColourMode mode) : mode_(mode) {}
 
   // The terminal's size in cells; a change (or the first call) redraws everything.
   void resize(int columns, int rows);
   // Forgets what the terminal shows: the next encode redraws everything.
   void invalidate() { valid_ = false; }
+  Fit fit() const;
 
   // Appends to `out` what changes the terminal to show `frame`; returns false (appending
-  // nothing) when the terminal already shows it.
-  bool encode(const pc::Frame& frame, std::string& out);
+  // nothing) when the terminal already shows it. With `exact`, colours left behind by less
+  // than a visible step are brought up to date too.
+  bool encode(const pc::Frame& frame, std::string& out, bool exact = false);
+  // Some cells show a colour a little behind their own: an exact encode would change them.
+  bool approximate() const { return approximate_; }
 
  private:
+  struct Pen {
+    std::uint32_t fg = 0, bg = 0;  // 0xRRGGBB, or a 256-colour index
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
   struct Cell {
     std::uint8_t code = 0;
-    std::uint32_t fg = 0, bg = 0;  // 0xRRGGBB, or a 256-colour index
+    Pen pen;
     friend bool operator==(const Cell&, const Cell&) = default;
   };
 
   void encode_too_small(std::string& out);
-  void put_colours(const Cell& c, std::string& out);
+  void put_pen(const Pen& pen, const Pen* current, std::string& out);
+  bool nearly(const Pen& a, const Pen& b) const;
+  std::array<std::uint32_t, 16> colours_of(const pc::VgaState& vga);
 
   ColourMode mode_;
   int columns_ = 0, rows_ = 0;
   bool valid_ = false;
   bool too_small_shown_ = false;
+  bool approximate_ = false;
   std::array<Cell, pc::SCREEN_CELLS> shown_{};
-  // What the last frame was made of, to skip unchanged frames without looking at cells.
+  // The terminal's colours after the last encode, when known: a frame that changes only the
+  // background sends only the background.
+  Pen pen_;
+  bool pen_known_ = false;
+  // What the last frame was made of, to skip frames that look the same without a cell scan.
   std::array<std::uint16_t, pc::SCREEN_CELLS> last_text_{};
-  std::array<std::array<std::uint8_t, 3>, 256> last_dac_{};
-  std::array<std::uint8_t, 0x15> last_attr_{};
-  bool last_blink_phase_ = false;
+  std::array<std::uint32_t, 16> last_colours_{};
+  bool last_blinking_ = false;
+  bool last_phase_ = false;
   // 256-colour matches of the 16 attribute colours, recomputed when a colour changes.
   std::array<std::uint32_t, 16> matched_rgb_{};
   std::array<std::uint8_t, 16> matched_index_{};

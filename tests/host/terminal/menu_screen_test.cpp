@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "app/menu_entries.h"
 #include "content/pictures.h"
@@ -32,15 +34,24 @@ std::uint32_t dac_rgb(const std::array<std::uint8_t, 3>& c) {
 }
 
 // Feeds every presented frame through the encoder into an emulator, and checks after each
-// that the emulator shows what text memory holds.
+// that the emulator shows what text memory holds. A second encoder, for a terminal of 256
+// colours, runs alongside; both count what they send.
 class EmulatorHost final : public pc::Host {
  public:
-  EmulatorHost() : term_(25, 80), encoder_(ColourMode::TrueColour) { encoder_.resize(80, 25); }
+  EmulatorHost() : term_(25, 80), encoder_(ColourMode::TrueColour), term256_(25, 80), encoder256_(ColourMode::Palette256) {
+    encoder_.resize(80, 25);
+    encoder256_.resize(80, 25);
+  }
 
   void present(const pc::Frame& frame) override {
     std::string out;
     encoder_.encode(frame, out);
     term_.feed(out);
+    bytes_[frame.number] = out.size();
+    out.clear();
+    encoder256_.encode(frame, out);
+    term256_.feed(out);
+    bytes256_[frame.number] = out.size();
     ++frames_;
     for (std::size_t i = 0; i < pc::SCREEN_CELLS && mismatches_ < 5; ++i) {
       const std::uint8_t code = frame.vga->text[i] & 0xFF;
@@ -49,19 +60,36 @@ class EmulatorHost final : public pc::Host {
         ++mismatches_;
       }
     }
+    for (const auto& check : every_frame_) check(frame.number, term_, term256_, *frame.vga);
     if (const auto it = checks_.find(frame.number); it != checks_.end()) it->second(term_, *frame.vga);
   }
 
   using Check = std::function<void(const velq_test::VtermScreen&, const pc::VgaState&)>;
   void check_at(std::uint64_t frame, Check check) { checks_[frame] = std::move(check); }
+  using FrameCheck = std::function<void(std::uint64_t, const velq_test::VtermScreen& truecolour,
+                                        const velq_test::VtermScreen& palette256, const pc::VgaState&)>;
+  void check_every_frame(FrameCheck check) { every_frame_.push_back(std::move(check)); }
   int frames() const { return frames_; }
+  // Bytes sent for frames first..last, in 24-bit colour and in 256 colours.
+  std::pair<std::size_t, std::size_t> bytes(std::uint64_t first, std::uint64_t last) const {
+    std::size_t t = 0, p = 0;
+    for (std::uint64_t f = first; f <= last; ++f) {
+      t += bytes_.count(f) != 0 ? bytes_.at(f) : 0;
+      p += bytes256_.count(f) != 0 ? bytes256_.at(f) : 0;
+    }
+    return {t, p};
+  }
 
  private:
   velq_test::VtermScreen term_;
   ScreenEncoder encoder_;
+  velq_test::VtermScreen term256_;
+  ScreenEncoder encoder256_;
   int frames_ = 0;
   int mismatches_ = 0;
   std::map<std::uint64_t, Check> checks_;
+  std::vector<FrameCheck> every_frame_;
+  std::map<std::uint64_t, std::size_t> bytes_, bytes256_;
 };
 
 struct ProgramRun {
@@ -75,6 +103,15 @@ struct ProgramRun {
   }
 };
 
+// Within the step a gliding colour may lag behind in 24-bit colour.
+bool near(std::uint32_t a, std::uint32_t b) {
+  for (const int shift : {16, 8, 0}) {
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) >= ScreenEncoder::VISIBLE_STEP)
+      return false;
+  }
+  return true;
+}
+
 void expect_label(const velq_test::VtermScreen& term, int index, std::uint32_t fg, std::uint32_t bg) {
   const MenuEntry& e = menu_entries[index];
   for (int i = 0; i < e.width; ++i) {
@@ -83,7 +120,8 @@ void expect_label(const velq_test::VtermScreen& term, int index, std::uint32_t f
     const velq_test::ScreenCell cell = term.cell(e.row, col);
     EXPECT_EQ(cell.glyph, cp437::to_unicode[code]) << "entry " << index << " column " << col;
     EXPECT_EQ(cell.fg, fg) << "entry " << index << " column " << col;
-    EXPECT_EQ(cell.bg, bg) << "entry " << index << " column " << col;
+    EXPECT_TRUE(near(cell.bg, bg)) << "entry " << index << " column " << col << ": " << std::hex << cell.bg << " for "
+                                   << bg;
   }
 }
 
@@ -123,9 +161,27 @@ TEST(MenuOnTheTerminal, LabelsInTheirColoursAndTheHighlightFollowsAKey) {
     const std::uint8_t a = menu_entries[0].normal_attr;
     expect_label(term, 0, default_colours[a & 0x0F], default_colours[a >> 4 & 0x07]);
   });
+  // Every frame the highlight shows its colour to within a visible step, and in 256 colours
+  // the nearest match follows the pulse.
+  std::set<std::uint32_t> reds256;
+  run.host.check_every_frame([&](std::uint64_t frame, const velq_test::VtermScreen& term,
+                                 const velq_test::VtermScreen& term256, const pc::VgaState& vga) {
+    if (frame < 2 || frame >= 100) return;  // the menu drawn, Down not yet pressed
+    const MenuEntry& e = menu_entries[0];
+    const std::uint32_t highlight = dac_rgb(vga.dac[5]);
+    EXPECT_TRUE(near(term.cell(e.row, e.column + 1).bg, highlight)) << "frame " << frame;
+    reds256.insert(term256.cell(e.row, e.column + 1).bg);
+  });
   run.until(140);
   EXPECT_EQ(run.host.frames(), 141);
   EXPECT_EQ(checked, 2);
+  // From level 47 down to black and up again: several of the 256 colours' reds.
+  EXPECT_GE(reds256.size(), 4u) << "the 256-colour match is refreshed as the pulse moves";
+  // A second of the pulsing menu (frames 30-99), in either colour mode.
+  const auto [truecolour, palette256] = run.host.bytes(30, 99);
+  EXPECT_LE(truecolour, 1000u) << "bytes a second in 24-bit colour";
+  EXPECT_LE(palette256, 1000u) << "bytes a second in 256 colours";
+  EXPECT_GT(truecolour, 0u);
 }
 
 }  // namespace

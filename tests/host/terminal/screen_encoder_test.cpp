@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/terminal/palette256.h"
+#include "host/terminal/size_message.h"
 #include "tests/host/terminal/vterm_screen.h"
 
 namespace {
@@ -102,6 +104,18 @@ TEST_F(ScreenEncoderTest, Without24BitColourTheNearestOf256Colours) {
   EXPECT_NE(out.find("\x1b[38;5;227;48;5;19mX"), std::string::npos) << out;
   EXPECT_NE(out.find("\x1b[38;5;16;48;5;88mY"), std::string::npos) << out;
   EXPECT_EQ(term.cell(0, 1).glyph, U'Y');
+  // The match follows the DAC, frame after frame, as the highlight pulses.
+  struct Step {
+    std::uint8_t red;  // DAC level of colour 5
+    int index;         // the 256-colour entry sent: red 255, 215, 135, 95, 0
+  };
+  std::uint64_t frame = 2;
+  for (const Step st : {Step{63, 196}, Step{50, 160}, Step{32, 88}, Step{20, 52}, Step{0, 16}}) {
+    vga.dac[5] = {st.red, 0, 0};
+    const std::string step = show(e, term, frame++);
+    EXPECT_NE(step.find("48;5;" + std::to_string(st.index) + "m"), std::string::npos)
+        << "level " << int(st.red) << ": " << step;
+  }
   EXPECT_EQ(host::terminal::colour_of_256(88), 0x870000u);
   EXPECT_EQ(host::terminal::colour_of_256(244), 0x808080u);
   EXPECT_EQ(host::terminal::nearest_256(0x818181), 244);
@@ -139,9 +153,80 @@ TEST_F(ScreenEncoderTest, OnlyChangedCellsAreSent) {
   EXPECT_EQ(term.cell(0, 0).glyph, letter(0, 0)) << "the rest stays as it was";
   EXPECT_EQ(term.cell(24, 79).glyph, letter(24, 79));
 
+  // A run of changed cells costs one cursor move and one colour change; a colour that stays
+  // (the foreground here) is not sent again.
+  for (int col = 30; col < 41; ++col) put(vga, 12, col, static_cast<std::uint8_t>('a' + col - 30), 0x50);
+  show(e, term, 5);
+  vga.dac[5] = {63, 0, 0};
+  const std::string run = show(e, term, 6);
+  auto count = [&](const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = run.find(needle); at != std::string::npos; at = run.find(needle, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("H"), 1u) << run;
+  EXPECT_EQ(count("\x1b[48;2;255;0;0m"), 1u) << run;
+  EXPECT_EQ(count("38;"), 0u) << run;
+  EXPECT_EQ(term.text(12, 30, 11), U"abcdefghijk");
+  EXPECT_EQ(term.cell(12, 40).bg, 0xFF0000u);
+
   // Forgetting the screen (a redraw) sends it whole.
   e.invalidate();
-  EXPECT_GT(show(e, term, 5).size(), 2000u);
+  EXPECT_GT(show(e, term, 7).size(), 2000u);
+}
+
+// In 24-bit colour a gliding colour is sent in visible steps: smaller moves wait, and an exact
+// encode brings them in. Glyph changes and large moves go at once.
+TEST_F(ScreenEncoderTest, AGlidingColourIsSentInVisibleSteps) {
+  put(vga, 3, 3, 'H', 0x50);
+  ScreenEncoder e(ColourMode::TrueColour);
+  e.resize(80, 25);
+  VtermScreen term(25, 80);
+  vga.dac[5] = {20, 0, 0};  // 0x51
+  show(e, term, 1);
+  EXPECT_EQ(term.cell(3, 3).bg, 0x510000u);
+  EXPECT_FALSE(e.approximate());
+
+  // One DAC level a frame, as the highlight moves: 4 of 255 each.
+  std::string out;
+  vga.dac[5] = {21, 0, 0};
+  EXPECT_FALSE(e.encode(pc::Frame{2, &vga}, out)) << out;
+  EXPECT_TRUE(e.approximate());
+  vga.dac[5] = {25, 0, 0};  // 0x65: 20 from what the terminal shows
+  EXPECT_FALSE(e.encode(pc::Frame{3, &vga}, out)) << out;
+  vga.dac[5] = {26, 0, 0};  // 0x69: 24, a visible step
+  show(e, term, 4);
+  EXPECT_EQ(term.cell(3, 3).bg, 0x690000u);
+  EXPECT_FALSE(e.approximate());
+
+  vga.dac[5] = {27, 0, 0};
+  EXPECT_FALSE(e.encode(pc::Frame{5, &vga}, out));
+  show(e, term, 5);  // the same frame again, nothing new
+  EXPECT_EQ(term.cell(3, 3).bg, 0x690000u);
+  out.clear();
+  EXPECT_TRUE(e.encode(pc::Frame{5, &vga}, out, true)) << "exact: the rest is sent";
+  term.feed(out);
+  EXPECT_EQ(term.cell(3, 3).bg, 0x6D0000u);
+  EXPECT_FALSE(e.approximate());
+  out.clear();
+  EXPECT_FALSE(e.encode(pc::Frame{5, &vga}, out, true)) << "and only once";
+
+  // A new glyph in colours close to the old ones is sent at once, in its exact colours.
+  vga.dac[5] = {28, 0, 0};
+  put(vga, 3, 3, 'I', 0x50);
+  show(e, term, 6);
+  EXPECT_EQ(term.cell(3, 3).glyph, U'I');
+  EXPECT_EQ(term.cell(3, 3).bg, 0x710000u);
+
+  // Without 24-bit colour there is no lag: the 256-colour match changes when it changes.
+  ScreenEncoder p(ColourMode::Palette256);
+  p.resize(80, 25);
+  VtermScreen term256(25, 80);
+  show(p, term256, 1);
+  vga.dac[5] = {29, 0, 0};
+  out.clear();
+  p.encode(pc::Frame{2, &vga}, out);
+  EXPECT_FALSE(p.approximate());
 }
 
 TEST_F(ScreenEncoderTest, ALargerTerminalShowsTheScreenCentred) {
@@ -156,16 +241,25 @@ TEST_F(ScreenEncoderTest, ALargerTerminalShowsTheScreenCentred) {
   EXPECT_EQ(term.cell(2, 9).glyph, U' ');
 }
 
+// All the rows of a terminal as one text, rows apart by a space.
+std::u32string all_text(const VtermScreen& term, int rows) {
+  std::u32string s;
+  for (int row = 0; row < rows; ++row) s += term.line(row) + U" ";
+  return s;
+}
+
 TEST_F(ScreenEncoderTest, ASmallerTerminalSaysWhatItNeedsUntilItGrows) {
   put(vga, 0, 0, '<', 0x07);
   ScreenEncoder e(ColourMode::TrueColour);
   e.resize(70, 20);
+  EXPECT_EQ(e.fit(), ScreenEncoder::Fit::TooSmall);
   VtermScreen small(20, 70);
   show(e, small);
-  std::u32string line = small.text(0, 0, 70);
-  EXPECT_NE(line.find(U"80x25"), std::u32string::npos);
-  EXPECT_NE(line.find(U"70x20"), std::u32string::npos);
-  EXPECT_EQ(small.text(1, 0, 5), U"     ");
+  const std::u32string text = all_text(small, 20);
+  EXPECT_NE(text.find(U"80x25"), std::u32string::npos);
+  EXPECT_NE(text.find(U"70x20"), std::u32string::npos);
+  EXPECT_NE(text.find(U"or press Esc to leave"), std::u32string::npos);
+  EXPECT_EQ(small.cell(0, 0).glyph, U' ') << "none of the screen";
 
   std::string again;
   EXPECT_FALSE(e.encode(pc::Frame{2, &vga}, again)) << "the message is written once";
@@ -174,6 +268,60 @@ TEST_F(ScreenEncoderTest, ASmallerTerminalSaysWhatItNeedsUntilItGrows) {
   VtermScreen big(25, 80);
   show(e, big, 3);
   EXPECT_EQ(big.cell(0, 0).glyph, U'<');
+}
+
+// The message fits the terminal, line by line and in its rows, with both sizes whole.
+TEST(SizeMessage, FitsAnySizeWithoutLosingItsNumbers) {
+  struct Case {
+    int columns, rows;
+    bool how_to_go_on;  // room for "enlarge ... or press Esc"
+  };
+  const Case cases[] = {{79, 24, true}, {60, 20, true}, {40, 3, true}, {20, 5, true}, {30, 2, true},
+                        {21, 1, false}, {12, 3, false}, {10, 1, false}, {6, 4, false}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = host::terminal::size_message(c.columns, c.rows);
+    std::string joined;
+    for (const std::string& l : lines) {
+      EXPECT_LE(l.size(), static_cast<std::size_t>(c.columns)) << c.columns << "x" << c.rows << ": " << l;
+      joined += l + " ";
+    }
+    const std::string has = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(c.rows)) << has;
+    // Numbers are never split across lines: each shows whole on one of them.
+    EXPECT_NE(joined.find("80x25"), std::string::npos) << has << ": " << joined;
+    EXPECT_NE(joined.find(has), std::string::npos) << has << ": " << joined;
+    EXPECT_EQ(joined.find("Esc") != std::string::npos, c.how_to_go_on) << has << ": " << joined;
+  }
+}
+
+// An 80x24 terminal (most terminals' default; 80x25 with a status line in tmux) shows rows
+// 0-23 from its top; the last row is out of sight.
+TEST_F(ScreenEncoderTest, TwentyFourRowsShowAllButTheLastRow) {
+  put(vga, 0, 0, '<', 0x07);
+  put(vga, 23, 79, '>', 0x07);
+  put(vga, 24, 0, '!', 0x07);
+  struct Case {
+    int columns, rows;
+    ScreenEncoder::Fit fit;
+    int left;
+  };
+  for (const Case c : {Case{80, 24, ScreenEncoder::Fit::LastRowHidden, 0}, Case{100, 24, ScreenEncoder::Fit::LastRowHidden, 10},
+                       Case{80, 25, ScreenEncoder::Fit::Whole, 0}}) {
+    ScreenEncoder e(ColourMode::TrueColour);
+    e.resize(c.columns, c.rows);
+    EXPECT_EQ(e.fit(), c.fit);
+    VtermScreen term(c.rows + 1, c.columns);  // a row more, to see nothing is written below
+    const std::string out = show(e, term);
+    EXPECT_EQ(term.cell(0, c.left).glyph, U'<');
+    EXPECT_EQ(term.cell(23, c.left + 79).glyph, U'>');
+    EXPECT_EQ(term.cell(24, c.left).glyph, c.rows == 25 ? U'!' : U' ');
+    if (c.fit == ScreenEncoder::Fit::LastRowHidden) EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
+  }
+  ScreenEncoder e(ColourMode::TrueColour);
+  e.resize(80, 23);
+  EXPECT_EQ(e.fit(), ScreenEncoder::Fit::TooSmall);
+  e.resize(79, 24);
+  EXPECT_EQ(e.fit(), ScreenEncoder::Fit::TooSmall);
 }
 
 TEST_F(ScreenEncoderTest, BlinkingCharactersShowForTheSecond16FramesOf32) {
