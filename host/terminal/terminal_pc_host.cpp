@@ -9,41 +9,81 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "host/common/title_hint.h"
+
 namespace host::terminal {
 
-TerminalPcHost::TerminalPcHost(Tty& tty, SignalPipe& signals, ColourMode mode)
-    : tty_(tty), signals_(signals), encoder_(mode) {
+namespace {
+
+// The Esc key's make code, not as the second byte of an E0 pair.
+bool has_esc_press(const std::vector<std::uint8_t>& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0x01 && (i == 0 || bytes[i - 1] != 0xE0)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string title_for(ScreenEncoder::Fit fit) {
+  std::string title = TITLE_HINT;
+  if (fit == ScreenEncoder::Fit::LastRowHidden) title += " \xC2\xB7 Zeile 25 ausgeblendet";
+  return title;
+}
+
+TerminalPcHost::TerminalPcHost(Tty& tty, SignalPipe& signals, ColourMode mode,
+                               std::optional<std::vector<KeyEvent>> show)
+    : tty_(tty), signals_(signals), encoder_(mode), script_(std::move(show)) {
   const auto [columns, rows] = tty_.size();
   encoder_.resize(columns, rows);
+  tty_.set_title(title_for(encoder_.fit()));
   out_.reserve(64 * 1024);
 }
 
 void TerminalPcHost::present(const pc::Frame& frame) {
   vga_ = frame.vga;
   frame_ = frame.number;
+  // The show's frame 0 is the program's start, which frame 0 is presented at.
+  if (script_) {
+    show_.emplace(std::move(*script_), Clock::now());
+    script_.reset();
+  }
   draw();
 }
 
-void TerminalPcHost::draw() {
+void TerminalPcHost::draw(bool exact) {
   if (vga_ == nullptr || terminal_gone_) return;
   if (redraw_) {
     const auto [columns, rows] = tty_.size();
     encoder_.resize(columns, rows);
     encoder_.invalidate();
+    tty_.set_title(title_for(encoder_.fit()));
     redraw_ = false;
   }
   out_.clear();
-  if (!encoder_.encode(pc::Frame{frame_, vga_}, out_)) return;
+  const bool changed = encoder_.encode(pc::Frame{frame_, vga_}, out_, exact);
+  if (!encoder_.approximate()) {
+    catch_up_at_.reset();
+  } else if (!catch_up_at_) {
+    catch_up_at_ = Clock::now() + COLOUR_CATCH_UP;
+  }
+  if (!changed) return;
   if (!tty_.write_all(out_)) {
     terminal_gone_ = true;  // the terminal went away: nothing more is written to it
     end_from_outside();
-    return;
   }
 }
 
 void TerminalPcHost::end_from_outside() {
   if (shutdown_.active()) return;
-  shutdown_.start(std::chrono::steady_clock::now());
+  shutdown_.start(Clock::now());
+}
+
+[[noreturn]] void TerminalPcHost::give_up() {
+  tty_.restore();
+  std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
+  std::fflush(stdout);
+  std::_Exit(1);
 }
 
 void TerminalPcHost::handle_signals() {
@@ -67,51 +107,62 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
     return;
   }
   decoded_.clear();
-  decoder_.feed(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)),
-                std::chrono::steady_clock::now(), decoded_);
-  if (decoder_.probe() == InputDecoder::Probe::Supported && !flags_pushed_) {
-    flags_pushed_ = true;
-    tty_.push_keyboard_flags();
+  decoder_.feed(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)), Clock::now(), decoded_);
+  if (decoder_.probe() == InputDecoder::Probe::Supported) {
+    tty_.push_keyboard_flags();  // once
     decoder_.set_releases_reported(true);
   }
+  if (decoder_.take_interrupt()) end_from_outside();  // Ctrl+C
+  // Too small to see anything: the message offers Esc to leave, from wherever the program is.
+  if (encoder_.fit() == ScreenEncoder::Fit::TooSmall && has_esc_press(decoded_)) end_from_outside();
   // Once the program is being ended, only the shut-down's keys count.
-  if (!shutdown_.active()) bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
+  if (shutdown_.active() || decoded_.empty()) return;
+  // The user's first key ends the show: what the script holds is let go, then the key counts.
+  if (show_ && show_->playing()) show_->stop(bytes);
+  bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
 }
 
-void TerminalPcHost::wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
-  using clock = std::chrono::steady_clock;
+// What is due by `now` without waiting: the shut-down's Esc levels, the decoder's releases,
+// the show's keys, colours to catch up.
+void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& bytes) {
+  decoded_.clear();
+  if (shutdown_.active()) {
+    if (show_ && show_->playing()) show_->stop(bytes);
+    decoder_.release_all(decoded_);
+    bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
+    if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
+    return;
+  }
+  decoder_.expire(now, decoded_);
+  bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
+  if (show_ && show_->playing()) show_->due(now, bytes);
+  if (catch_up_at_ && now >= *catch_up_at_) draw(true);
+}
+
+void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
   const std::size_t before = bytes.size();
   bool polled = false;
   for (;;) {
-    if (shutdown_.overdue(clock::now())) {
-      tty_.restore();
-      std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
-      std::fflush(stdout);
-      std::_Exit(1);
-    }
-    if (shutdown_.active()) {
-      decoded_.clear();
-      decoder_.release_all(decoded_);
-      bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
-      if (const auto b = shutdown_.due(clock::now())) bytes.push_back(*b);
-    }
-    const clock::time_point now = clock::now();
-    decoded_.clear();
-    decoder_.expire(now, decoded_);
-    if (!shutdown_.active()) bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
+    const Clock::time_point now = Clock::now();
+    if (shutdown_.overdue(now)) give_up();
+    collect(now, bytes);
     if (bytes.size() != before) return;
     if (polled && now >= deadline) return;
 
-    clock::time_point until = deadline;
-    if (const auto d = decoder_.deadline()) until = std::min(until, *d);
-    if (const auto d = shutdown_.deadline()) until = std::min(until, *d);
-    const auto left = std::max(clock::duration::zero(), until - now);
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    const timespec timeout{static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    Clock::time_point until = deadline;
+    for (const auto& d : {decoder_.deadline(), shutdown_.deadline(),
+                          show_ && !shutdown_.active() ? show_->deadline() : std::nullopt, catch_up_at_}) {
+      if (d) until = std::min(until, *d);
+    }
+    timespec timeout{};
+    if (until != Clock::time_point::max()) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(Clock::duration::zero(), until - now)).count();
+      timeout = {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    }
 
     pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {terminal_gone_ ? -1 : tty_.fd(), POLLIN, 0}};
-    // No deadline at all while the screen cannot change before a key: sleep until input.
-    const int r = ::ppoll(fds, 2, until == clock::time_point::max() ? nullptr : &timeout, nullptr);
+    // No deadline at all while nothing can change before a key: sleep until input or a signal.
+    const int r = ::ppoll(fds, 2, until == Clock::time_point::max() ? nullptr : &timeout, nullptr);
     polled = true;
     if (r < 0) {
       if (errno == EINTR) continue;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "host/common/realtime_run.h"
 #include "host/terminal/signal_pipe.h"
@@ -12,16 +13,31 @@
 
 namespace host::terminal {
 
+namespace {
+
+// The status a program gets when its farewell cannot be written: what its own print returns.
+constexpr int FAREWELL_FAILED = 255;
+
+}  // namespace
+
 bool terminal_available() { return Tty::available(); }
 
 int run(const RunOptions& options) {
-  (void)options;  // show mode: not yet played on the terminal
   try {
     StdoutCapture capture;  // given back last, after the terminal
-    SignalPipe signals;
-    Tty tty;
-    TerminalPcHost host(tty, signals, colour_mode_from(std::getenv("COLORTERM")));
-    return host::run_realtime(host);
+    int status = 0;
+    {
+      SignalPipe signals;
+      Tty tty(title_for(ScreenEncoder::Fit::Whole));
+      TerminalPcHost host(tty, signals, colour_mode_from(std::getenv("COLORTERM")), options.show);
+      status = host::run_realtime(host);
+    }
+    std::string why;
+    if (!capture.give_back(why)) {
+      std::fprintf(stderr, "velquorinth: cannot write to standard output: %s\n", why.c_str());
+      return FAREWELL_FAILED;
+    }
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velquorinth: %s\n", e.what());
     return 1;

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,46 +17,64 @@ namespace host::terminal {
 
 namespace {
 
-// Everything a signal handler needs to give the terminal back, without allocating.
+// Everything a signal handler needs to give the terminal back, without allocating. `held` is
+// set while the terminal is in the program's state: raw mode, the alternate screen, the title
+// and the keyboard flags pushed; restore_now clears it, and pushes happen only while it is clear,
+// so every push is matched by one pop. Both restore sequences are made up front; `with_flags`
+// picks one, so a handler never reads a sequence half written.
 struct RestoreState {
+  struct Sequence {
+    char bytes[128] = {};
+    std::size_t length = 0;
+  };
   int fd = -1;
   termios saved{};
-  char sequence[96] = {};
-  std::size_t length = 0;
-  volatile std::sig_atomic_t active = 0;
+  Sequence sequences[2];  // without, with the keyboard flags' pop
+  volatile std::sig_atomic_t with_flags = 0;
+  volatile std::sig_atomic_t held = 0;
 };
 RestoreState g_restore;
 
-constexpr const char* enter_sequence =
+constexpr std::string_view screen_sequence =
     "\x1b[?1049h"   // alternate screen
     "\x1b[?25l"     // cursor hidden
-    "\x1b[?1004h"   // focus reports, so keys are let go when focus moves away
-    "\x1b[?u"       // keyboard protocol query ...
-    "\x1b[c";       // ... answered before the primary device attributes where supported
-constexpr const char* reenter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?1004h";
-constexpr const char* leave_sequence =
+    "\x1b[?1004h";  // focus reports, so keys are let go when focus moves away
+constexpr std::string_view probe_sequence =
+    "\x1b[?u"   // keyboard protocol query ...
+    "\x1b[c";   // ... answered before the primary device attributes where supported
+constexpr std::string_view push_title = "\x1b[22;2t";  // the window title onto the title stack
+constexpr std::string_view pop_title = "\x1b[23;2t";
+// Disambiguate (1), report event types (2), all keys as escape codes (8).
+constexpr std::string_view push_flags = "\x1b[>11u";
+constexpr std::string_view pop_flags = "\x1b[<u";
+constexpr std::string_view leave_sequence =
     "\x1b[?2026l"   // synchronized output off, in case a frame was cut short
     "\x1b[0m"       // colours
     "\x1b[?1004l"
     "\x1b[?25h"     // cursor
     "\x1b[?1049l";  // the screen as it was
-constexpr const char* pop_flags = "\x1b[<u";
-// Disambiguate (1), report event types (2), all keys as escape codes (8).
-constexpr const char* push_flags = "\x1b[>11u";
 
-void set_sequence(bool with_pop) {
-  std::string s = with_pop ? std::string(pop_flags) + leave_sequence : std::string(leave_sequence);
-  const std::size_t n = std::min(s.size(), sizeof g_restore.sequence);
-  std::memcpy(g_restore.sequence, s.data(), n);
-  g_restore.length = n;
+// What gives the terminal back: CAN first, which ends an escape sequence a signal may have cut
+// short; the keyboard flags popped while still on the alternate screen, whose stack they are on.
+void make_sequences() {
+  for (const bool flags : {false, true}) {
+    std::string s = "\x18";
+    if (flags) s += pop_flags;
+    s += pop_title;
+    s += leave_sequence;
+    RestoreState::Sequence& q = g_restore.sequences[flags ? 1 : 0];
+    q.length = std::min(s.size(), sizeof q.bytes);
+    std::memcpy(q.bytes, s.data(), q.length);
+  }
 }
 
 // Async-signal-safe.
 void restore_now() {
-  if (g_restore.active == 0) return;
-  g_restore.active = 0;
-  const char* p = g_restore.sequence;
-  std::size_t left = g_restore.length;
+  if (g_restore.held == 0) return;
+  g_restore.held = 0;
+  const RestoreState::Sequence& q = g_restore.sequences[g_restore.with_flags != 0 ? 1 : 0];
+  const char* p = q.bytes;
+  std::size_t left = q.length;
   while (left > 0) {
     const ssize_t w = ::write(g_restore.fd, p, left);
     if (w < 0 && errno == EINTR) continue;
@@ -66,9 +85,15 @@ void restore_now() {
   ::tcsetattr(g_restore.fd, TCSAFLUSH, &g_restore.saved);
 }
 
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Every signal whose default action ends the process, other than those the host turns into
+// an orderly end (SIGINT, SIGTERM, SIGHUP) and SIGPIPE (ignored, so writes fail instead). The
+// real-time signals are added when the handlers are installed.
+constexpr int deadly_signals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,
+                                  SIGSYS,  SIGXCPU,   SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM,
+                                  SIGPROF, SIGIO,     SIGPWR,  SIGSTKFLT};
 
-void on_crash(int sig) {
+// Gives the terminal back, then lets the signal do what it would have done.
+void on_deadly(int sig) {
   const int saved_errno = errno;
   restore_now();
   errno = saved_errno;
@@ -81,13 +106,14 @@ void on_stop(int) {
   const int saved_errno = errno;
   restore_now();
   std::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);  // stops here until SIGCONT
+  ::raise(SIGTSTP);  // stops here until SIGCONT; an orphaned process group is not stopped at all
   struct sigaction sa{};
   sa.sa_handler = on_stop;
   sa.sa_flags = SA_NODEFER;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGTSTP, &sa, nullptr);
-  // The host sets the terminal up again on SIGCONT.
+  // Either way the host must set the terminal up again, which it does on SIGCONT.
+  ::raise(SIGCONT);
   errno = saved_errno;
 }
 
@@ -99,13 +125,43 @@ void install_handlers() {
   installed = true;
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = on_crash;
+  sa.sa_handler = on_deadly;
   sa.sa_flags = SA_NODEFER | SA_RESETHAND;
-  for (const int sig : crash_signals) ::sigaction(sig, &sa, nullptr);
+  for (const int sig : deadly_signals) ::sigaction(sig, &sa, nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &sa, nullptr);
   sa.sa_handler = on_stop;
   sa.sa_flags = SA_NODEFER;
   ::sigaction(SIGTSTP, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
   std::atexit(at_exit);
+}
+
+// SIGTSTP held off while the terminal is being set up, so a stop cannot come between the
+// pushes and marking them made.
+class StopsBlocked {
+ public:
+  StopsBlocked() {
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &s, &previous_);
+  }
+  ~StopsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  StopsBlocked(const StopsBlocked&) = delete;
+  StopsBlocked& operator=(const StopsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+std::string title_sequence(std::string_view title) {
+  std::string s = "\x1b]2;";
+  // Control characters would end or break the sequence.
+  for (const char c : title) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) s.push_back(c);
+  }
+  s += "\x1b\\";
+  return s;
 }
 
 }  // namespace
@@ -118,7 +174,7 @@ bool Tty::available() {
   return ok;
 }
 
-Tty::Tty() {
+Tty::Tty(std::string_view title) : title_(title) {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) throw std::runtime_error(std::string("cannot open /dev/tty: ") + std::strerror(errno));
   termios saved{};
@@ -129,18 +185,30 @@ Tty::Tty() {
   }
   g_restore.fd = fd_;
   g_restore.saved = saved;
-  set_sequence(false);
+  make_sequences();
+  g_restore.with_flags = 0;
   install_handlers();
+  const StopsBlocked blocked;
+  // Marked held before the changes, so a signal in between undoes them (a pop without its push
+  // is harmless; a push without its pop is not).
+  g_restore.held = 1;
   apply_raw();
-  write_all(enter_sequence);
-  g_restore.active = 1;
+  write_all(std::string(screen_sequence) + std::string(push_title) + title_sequence(title_) +
+            std::string(probe_sequence));
 }
 
 void Tty::reenter() {
-  apply_raw();
-  write_all(reenter_sequence);
-  if (flags_pushed_) write_all(push_flags);
-  g_restore.active = 1;
+  const StopsBlocked blocked;
+  const bool given_back = g_restore.held == 0;
+  g_restore.held = 1;
+  apply_raw();  // the shell may have changed the settings meanwhile
+  std::string s(screen_sequence);
+  if (given_back) {
+    s += push_title;
+    s += title_sequence(title_);
+    if (flags_wanted_) s += push_flags;
+  }
+  write_all(s);
 }
 
 void Tty::apply_raw() {
@@ -177,9 +245,17 @@ std::pair<int, int> Tty::size() const {
 }
 
 void Tty::push_keyboard_flags() {
-  write_all(push_flags);
-  flags_pushed_ = true;
-  set_sequence(true);
+  const StopsBlocked blocked;
+  if (flags_wanted_) return;
+  flags_wanted_ = true;
+  g_restore.with_flags = 1;  // before the push, as above
+  if (g_restore.held != 0) write_all(push_flags);  // else reenter() pushes them
+}
+
+void Tty::set_title(std::string_view title) {
+  if (title == title_) return;
+  title_ = title;
+  if (g_restore.held != 0) write_all(title_sequence(title_));
 }
 
 void Tty::restore() { restore_now(); }

@@ -1,6 +1,9 @@
 // The controlling terminal in raw mode, given back as it was on every way out: destruction,
-// exit(), and crash signals (which restore, then re-raise).
+// exit(), a stop (Ctrl+Z, SIGTSTP), and every signal whose default action ends the process
+// (which restore, then end it as that action would). A write to a closed pipe fails instead of
+// killing the process (SIGPIPE is ignored), so the failure can be reported.
 #pragma once
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -12,8 +15,9 @@ class Tty {
   static bool available();
 
   // Opens /dev/tty, switches it to raw mode (no echo, no signals from keys: Ctrl+C is a key),
-  // enters the alternate screen, hides the cursor. Throws std::runtime_error on failure.
-  Tty();
+  // enters the alternate screen, hides the cursor, saves the terminal's title on its title
+  // stack and sets `title`. Throws std::runtime_error on failure.
+  explicit Tty(std::string_view title);
   ~Tty();
   Tty(const Tty&) = delete;
   Tty& operator=(const Tty&) = delete;
@@ -25,19 +29,23 @@ class Tty {
   std::pair<int, int> size() const;
 
   // Pushes the keyboard protocol flags 1|2|8 (disambiguate, event types, all keys as escape
-  // codes); popping them becomes part of the restore.
+  // codes) once; popping them becomes part of the restore.
   void push_keyboard_flags();
+  // The terminal's title from now on (the one before comes back with the restore).
+  void set_title(std::string_view title);
   // Gives the terminal back now (idempotent); also what the destructor does.
   void restore();
-  // Raw mode and the program's screen set-up again, after the process was stopped and
-  // continued (the shell may have changed the settings meanwhile).
+  // After SIGCONT: raw mode and the program's screen again. When the terminal was given back
+  // (a stop through SIGTSTP) the title and the keyboard flags are pushed again; when it was not
+  // (SIGSTOP, or a SIGCONT without a stop) they are still pushed and are not pushed twice.
   void reenter();
 
  private:
   void apply_raw();
 
   int fd_ = -1;
-  bool flags_pushed_ = false;
+  bool flags_wanted_ = false;
+  std::string title_;
 };
 
 }  // namespace host::terminal

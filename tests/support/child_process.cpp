@@ -47,12 +47,18 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return p;
 }
 
-// The descriptor the child's stream `target` (0, 1, 2) is made from; -1 to leave it as it is.
-// What it opens is kept in `opened`, what the test keeps of a pipe in `test_end`.
+// A source that stands for a stream the child closes.
+constexpr int CLOSED = -2;
+
+// The descriptor the child's stream `target` (0, 1, 2) is made from; -1 to leave it as it is,
+// CLOSED to close it. What it opens is kept in `opened`, what the test keeps of a pipe in
+// `test_end`.
 int source(const Stream& s, int target, UniqueFd& opened, UniqueFd& test_end) {
   switch (s.kind) {
     case Stream::Kind::inherit:
       return -1;
+    case Stream::Kind::closed:
+      return CLOSED;
     case Stream::Kind::null:
     case Stream::Kind::file: {
       const std::string path = s.kind == Stream::Kind::null ? "/dev/null" : s.path;
@@ -95,6 +101,8 @@ int source(const Stream& s, int target, UniqueFd& opened, UniqueFd& test_end) {
     if (sources[i] >= 0 && (moved[i] = ::fcntl(sources[i], F_DUPFD_CLOEXEC, 3)) < 0) fail();
   for (int i = 0; i < 3; ++i)
     if (moved[i] >= 0 && ::dup2(moved[i], i) < 0) fail();
+  for (int i = 0; i < 3; ++i)
+    if (sources[i] == CLOSED) ::close(i);
   for (const int fd : o.keep_fds)
     if (::fcntl(fd, F_SETFD, 0) < 0) fail();
   ::execve(path, argv, envp);

@@ -15,7 +15,7 @@ namespace testing_support {
 
 // Where one of the child's standard streams goes.
 struct Stream {
-  enum class Kind { inherit, null, file, pipe, fd };
+  enum class Kind { inherit, null, file, pipe, fd, closed };
   Kind kind = Kind::inherit;
   std::string path;  // Kind::file
   int number = -1;   // Kind::fd
@@ -29,6 +29,8 @@ struct Stream {
   static Stream pipe() { return {Kind::pipe, {}, -1}; }
   // A descriptor of the test's, such as a terminal.
   static Stream fd(int number) { return {Kind::fd, {}, number}; }
+  // None: the child starts with the descriptor closed, as after `<&-` or `>&-`.
+  static Stream closed() { return {Kind::closed, {}, -1}; }
 };
 
 enum class Grouping {
@@ -75,6 +77,9 @@ class ChildProcess {
 
   // The test's end of the stdout or stderr pipe; -1 unless that stream is Stream::pipe().
   int out_pipe() const { return out_.get(); }
+  // Closes the test's end of the stdout pipe: the child's writes to it fail (EPIPE), as with
+  // `| true`.
+  void close_out_pipe() { out_.reset(); }
   int err_pipe() const { return err_.get(); }
 
  private:

@@ -26,15 +26,16 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const PtyOptions& optio
   if (::tcgetattr(slave, &initial_) != 0) throw std::runtime_error("tcgetattr failed");
 
   ChildOptions o;
-  o.in = Stream::fd(slave);
-  o.out = options.stdout_to_tty ? Stream::fd(slave) : Stream::pipe();
+  o.in = options.close_stdin_stdout ? Stream::closed() : Stream::fd(slave);
+  o.out = options.close_stdin_stdout ? Stream::closed() : options.stdout_to_tty ? Stream::fd(slave) : Stream::pipe();
   o.err = Stream::null();
   o.env = options.env;
   o.grouping = Grouping::session;
   o.controlling_terminal = slave;
   child_.emplace(argv, o);
   if (!child_->started()) throw std::runtime_error(child_->error());
-  stdout_open_ = !options.stdout_to_tty;
+  stdout_open_ = o.out.kind == Stream::Kind::pipe && !options.stdout_reader_gone;
+  if (options.stdout_reader_gone) child_->close_out_pipe();
   ::fcntl(master, F_SETFL, O_NONBLOCK);
 }
 
@@ -99,6 +100,8 @@ void PtyChild::resize(int columns, int rows) {
 }
 
 void PtyChild::signal(int sig) { child_->signal(sig); }
+
+void PtyChild::hang_up() { master_.reset(); }
 
 bool PtyChild::running() { return child_->running(); }
 

@@ -17,6 +17,8 @@ struct PtyOptions {
   int columns = 80, rows = 25;
   std::vector<std::string> env;  // NAME=value added to the environment
   bool stdout_to_tty = false;    // else a pipe the test reads
+  bool stdout_reader_gone = false;  // the pipe's read end closed at once, as by `| true`
+  bool close_stdin_stdout = false;  // started with `<&- >&-` (the terminal stays controlling)
 };
 
 class PtyChild {
@@ -33,6 +35,9 @@ class PtyChild {
   void send(const std::string& bytes);
   void resize(int columns, int rows);
   void signal(int sig);
+  // Closes the terminal's master side, as a dropped ssh connection does.
+  void hang_up();
+  pid_t pid() const { return child_->pid(); }
   // Waits for the exit, reading output meanwhile; the wait status, or nullopt on time-out.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout);
   bool running();

@@ -1,26 +1,42 @@
 // The real velquorinth on a pseudo-terminal, this test playing the terminal: the keyboard
-// protocol handshake, kitty and fallback key sequences, signals, resizing, and the terminal
-// given back as it was on every way out.
+// protocol handshake, kitty and fallback key sequences, Ctrl+C, signals, a dropped terminal,
+// closed and broken standard streams, resizing, and the terminal given back as it was on every
+// way out.
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 
-#include "app/menu_entries.h"
+#include "tests/host/terminal/menu_highlight.h"
 #include "tests/host/terminal/vterm_screen.h"
 #include "tests/support/pty_child.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using velq_test::highlighted_label;
 using testing_support::PtyChild;
 using testing_support::PtyOptions;
 
 const std::string farewell = "velquorinth 1997\n\n";
 const std::string probe = "\x1b[?u\x1b[c";
+const std::string push_flags = "\x1b[>11u", pop_flags = "\x1b[<u";
+const std::string push_title = "\x1b[22;2t", pop_title = "\x1b[23;2t";
+
+std::size_t count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
 
 struct Session {
   explicit Session(PtyOptions options = {}) : child({VELQ_BINARY}, with_env(options)) {
@@ -36,7 +52,7 @@ struct Session {
     ASSERT_TRUE(child.read_until(probe, 5s)) << "no keyboard protocol query";
     child.send(kitty ? "\x1b[?0u\x1b[?62;22c" : "\x1b[?62;22c");
     if (kitty) {
-      ASSERT_TRUE(child.read_until("\x1b[>11u", 5s)) << "flags not pushed";
+      ASSERT_TRUE(child.read_until(push_flags, 5s)) << "flags not pushed";
     }
     ASSERT_TRUE(child.read_until("\x1b[?2026l", 5s)) << "no frame drawn";
   }
@@ -46,6 +62,14 @@ struct Session {
     velq_test::VtermScreen s(rows, columns);
     s.feed(child.output());
     return s;
+  }
+  // Taps `bytes` and lets the program see it; returns the label highlighted afterwards.
+  std::string after(const std::string& bytes, const std::string& release = "") {
+    child.send(bytes);
+    child.read_for(100ms);
+    if (!release.empty()) child.send(release);
+    child.read_for(250ms);
+    return highlighted_label(screen());
   }
   void expect_restored(bool flags_pushed) {
     termios after{};
@@ -60,45 +84,39 @@ struct Session {
     ASSERT_NE(leave, std::string::npos) << "the alternate screen was not left";
     const std::string tail = out.substr(out.rfind("\x1b[0m", leave));
     EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "cursor not shown again";
-    EXPECT_EQ(out.find("\x1b[<u") != std::string::npos, flags_pushed) << "keyboard flags pop";
+    EXPECT_EQ(count(out, push_flags), flags_pushed ? 1u : 0u) << "keyboard flags pushed";
+    EXPECT_EQ(count(out, pop_flags), count(out, push_flags)) << "every push of the flags popped";
+    EXPECT_EQ(count(out, pop_title), count(out, push_title)) << "every push of the title popped";
+  }
+  int exit_status(std::chrono::milliseconds timeout = 10s) {
+    const auto status = child.wait_exit(timeout);
+    if (!status) {
+      ADD_FAILURE() << "still running";
+      return -1;
+    }
+    if (!WIFEXITED(*status)) {
+      ADD_FAILURE() << "wait status " << *status;
+      return -1;
+    }
+    return WEXITSTATUS(*status);
   }
   void expect_farewell_exit(std::chrono::milliseconds timeout = 10s) {
-    const auto status = child.wait_exit(timeout);
-    ASSERT_TRUE(status) << "still running";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 18);
+    EXPECT_EQ(exit_status(timeout), 18);
     EXPECT_EQ(child.stdout_text(), farewell);
   }
   PtyChild child;
   termios before{};
 };
 
-// Foreground colour of the first cell of a menu entry: black while it is selected.
-std::uint32_t label_fg(const velq_test::VtermScreen& s, int entry) {
-  return s.cell(menu_entries[entry].row, menu_entries[entry].column).fg;
-}
-
 TEST(PtySession, KittyProtocolKeysDriveTheMenuAndThePicture) {
   Session s;
   s.handshake(true);
-  EXPECT_EQ(label_fg(s.screen(), 0), 0x000000u);
+  EXPECT_EQ(highlighted_label(s.screen()), "Editorial") << "the menu starts on its first entry";
   // Down tapped as kitty reports it: a press, then the release.
-  s.child.send("\x1b[B");
-  s.child.read_for(100ms);
-  s.child.send("\x1b[1;1:3B");
-  const auto menu = s.screen();
-  const int down = menu_entries[0].down;
-  EXPECT_EQ(label_fg(menu, down), 0x000000u) << "the highlight moved down";
-  EXPECT_NE(label_fg(menu, 0), 0x000000u);
-  // Enter opens the picture, Esc closes it, Esc again ends the program.
-  s.child.send("\x1b[13u\x1b[13;1:3u");
-  s.child.read_for(300ms);
-  s.child.send("\x1b[27u");
-  s.child.read_for(100ms);
-  s.child.send("\x1b[27;1:3u");
-  s.child.read_for(300ms);
+  EXPECT_EQ(s.after("\x1b[B", "\x1b[1;1:3B"), "Results") << "Down from Editorial selects Results";
+  EXPECT_EQ(s.after("\x1b[13u", "\x1b[13;1:3u"), "no menu") << "Enter opens the picture";
+  EXPECT_EQ(s.after("\x1b[27u", "\x1b[27;1:3u"), "Results") << "Esc closes it, back on the same entry";
   EXPECT_TRUE(s.child.running()) << "the first Esc only closes the picture";
-  EXPECT_EQ(label_fg(s.screen(), down), 0x000000u) << "back on the menu, same entry";
   s.child.send("\x1b[27u\x1b[27;1:3u");
   s.expect_farewell_exit();
   s.expect_restored(true);
@@ -107,21 +125,45 @@ TEST(PtySession, KittyProtocolKeysDriveTheMenuAndThePicture) {
 TEST(PtySession, FallbackSequencesWithoutTheProtocol) {
   Session s;
   s.handshake(false);
-  s.child.send("\x1bOB");  // application-mode Down, released by the decoder
-  const int down = menu_entries[0].down;
-  EXPECT_EQ(label_fg(s.screen(), down), 0x000000u);
-  s.child.send("\x03");  // Ctrl+C is a key here, not a signal
-  s.child.send("\r");
-  s.child.read_for(300ms);
+  EXPECT_EQ(highlighted_label(s.screen()), "Editorial");
+  // Application-mode Down, released by the decoder.
+  EXPECT_EQ(s.after("\x1bOB"), "Results") << "the fallback Down reached the program";
+  EXPECT_EQ(s.after("\x1b[C"), "Results") << "Right from Results stays there";
+  EXPECT_EQ(s.after("\x1b[4~"), "Lotos") << "End selects the last entry";
+  EXPECT_EQ(s.after("\r"), "no menu") << "the fallback Enter opened the picture";
+  // A lone Esc, told from a sequence by the pause after it.
+  EXPECT_EQ(s.after("\x1b"), "Lotos") << "back on the menu";
   EXPECT_TRUE(s.child.running());
-  s.child.send("\x1b");  // a lone Esc, told by the pause after it
-  s.child.read_for(400ms);
   s.child.send("\x1b");
   s.expect_farewell_exit();
   s.expect_restored(false);
 }
 
-TEST(PtySession, TermAndHangUpEndThroughTheProgramFromThePicture) {
+// Ctrl+C leaves through the program's own shut-down, from inside a picture too; the program
+// sees Esc presses, never the key.
+TEST(PtySession, CtrlCEndsThroughTheShutDown) {
+  struct Case {
+    const char* name;
+    bool kitty;
+    std::string enter, ctrl_c;
+  };
+  const Case cases[] = {
+      {"fallback byte", false, "\r", "\x03"},
+      {"kitty", true, "\x1b[13u\x1b[13;1:3u", "\x1b[99;5u"},
+      {"kitty with Num Lock on", true, "\x1b[13u\x1b[13;1:3u", "\x1b[99;133:1u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.handshake(c.kitty);
+    EXPECT_EQ(s.after(c.enter), "no menu");
+    s.child.send(c.ctrl_c);
+    s.expect_farewell_exit();
+    s.expect_restored(c.kitty);
+  }
+}
+
+TEST(PtySession, TermHangUpAndIntEndThroughTheProgramFromThePicture) {
   for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));
     Session s;
@@ -137,8 +179,11 @@ TEST(PtySession, TermAndHangUpEndThroughTheProgramFromThePicture) {
   }
 }
 
-TEST(PtySession, ACrashSignalRestoresTheTerminalAndStillKills) {
-  for (const int sig : {SIGSEGV, SIGABRT}) {
+// Every signal whose default action ends the process still ends it so, with the terminal
+// given back first.
+TEST(PtySession, DeadlySignalsRestoreTheTerminalAndStillEndTheProcess) {
+  for (const int sig : {SIGSEGV, SIGABRT, SIGXFSZ, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,
+                        SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(sig));
     Session s;
     s.handshake(true);
@@ -151,21 +196,99 @@ TEST(PtySession, ACrashSignalRestoresTheTerminalAndStillKills) {
   }
 }
 
+// However the process is stopped and continued, the keyboard flags and the title are pushed
+// once for each pop: the terminal is never left with flags the next program did not ask for.
+TEST(PtySession, StopsAndContinuesNeverPushTwice) {
+  struct Case {
+    const char* name;
+    std::vector<int> signals;
+  };
+  const Case cases[] = {
+      {"SIGSTOP, SIGCONT", {SIGSTOP, SIGCONT}},
+      {"a lone SIGCONT", {SIGCONT}},
+      {"SIGTSTP, SIGCONT", {SIGTSTP, SIGCONT}},
+      {"all of them, twice", {SIGSTOP, SIGCONT, SIGCONT, SIGTSTP, SIGCONT, SIGSTOP, SIGCONT, SIGTSTP, SIGCONT}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.handshake(true);
+    for (const int sig : c.signals) {
+      s.child.signal(sig);
+      s.child.read_for(150ms);
+      // Never more pushed than popped by one, at any moment.
+      const std::string& out = s.child.output();
+      EXPECT_LE(count(out, push_flags), count(out, pop_flags) + 1) << "after " << strsignal(sig);
+      EXPECT_LE(count(out, push_title), count(out, pop_title) + 1) << "after " << strsignal(sig);
+    }
+    const std::size_t mark = s.child.output().size();
+    ASSERT_TRUE(s.child.read_until("\x1b[?2026l", 5s, mark)) << "drawing goes on";
+    EXPECT_EQ(highlighted_label(s.screen()), "Editorial") << "the screen redrawn";
+    s.child.send("\x1b[27u\x1b[27;1:3u");
+    s.expect_farewell_exit();
+    termios after{};
+    tcgetattr(s.child.slave_fd(), &after);
+    const std::string& out = s.child.output();
+    EXPECT_EQ(count(out, pop_flags), count(out, push_flags));
+    EXPECT_EQ(count(out, pop_title), count(out, push_title));
+    EXPECT_EQ(s.before.c_lflag, after.c_lflag);
+  }
+}
+
 TEST(PtySession, FarewellOnATerminalStdoutComesAfterTheScreenIsGivenBack) {
   PtyOptions o;
   o.stdout_to_tty = true;
   Session s(o);
   s.handshake(false);
   s.child.signal(SIGTERM);
-  const auto status = s.child.wait_exit(10s);
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 18);
+  EXPECT_EQ(s.exit_status(), 18);
   const std::string& out = s.child.output();
   const std::size_t leave = out.rfind("\x1b[?1049l");
   ASSERT_NE(leave, std::string::npos);
   // Cooked mode again by then: the line feeds come as CR LF.
   EXPECT_EQ(out.substr(leave + 8), "velquorinth 1997\r\n\r\n");
   s.expect_restored(false);
+}
+
+// The terminal goes away while the pack runs (an ssh connection drops): the farewell cannot be
+// written to it, and the status says so.
+TEST(PtySession, ATerminalThatGoesAwayEndsWithAFailedFarewell) {
+  PtyOptions o;
+  o.stdout_to_tty = true;
+  Session s(o);
+  s.handshake(false);
+  s.child.hang_up();
+  EXPECT_EQ(s.exit_status(), 255);
+}
+
+// Started with `<&- >&-`: descriptors 0 and 1 stay held by /dev/null, so nothing opened later
+// (the signal pipe) takes them and the farewell, which cannot be written, gives 255.
+TEST(PtySession, ClosedStandardStreamsAreNotReused) {
+  PtyOptions o;
+  o.close_stdin_stdout = true;
+  Session s(o);
+  s.handshake(false);
+  for (const int fd : {0, 1}) {
+    char target[PATH_MAX] = {};
+    const std::string link = "/proc/" + std::to_string(s.child.pid()) + "/fd/" + std::to_string(fd);
+    ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0) << link;
+    EXPECT_STREQ(target, "/dev/null") << "descriptor " << fd;
+  }
+  s.child.signal(SIGTERM);
+  EXPECT_EQ(s.exit_status(), 255);
+  s.expect_restored(false);
+}
+
+// `velquorinth | true`: the farewell meets a pipe nobody reads. A failed write, status 255,
+// never a death by SIGPIPE with the terminal held.
+TEST(PtySession, ABrokenPipeIsAFailedFarewell) {
+  PtyOptions o;
+  o.stdout_reader_gone = true;
+  Session s(o);
+  s.handshake(true);
+  s.child.send("\x1b[27u\x1b[27;1:3u");
+  EXPECT_EQ(s.exit_status(), 255);
+  s.expect_restored(true);
 }
 
 TEST(PtySession, ASmallTerminalSaysWhatItNeedsAndDrawsOnceResized) {
@@ -176,18 +299,62 @@ TEST(PtySession, ASmallTerminalSaysWhatItNeedsAndDrawsOnceResized) {
   ASSERT_TRUE(s.child.read_until(probe, 5s));
   s.child.send("\x1b[?62;22c");
   ASSERT_TRUE(s.child.read_until("60x20", 5s));
-  const std::u32string line = s.screen(20, 60).text(0, 0, 60);
-  EXPECT_NE(line.find(U"80x25"), std::u32string::npos);
+  const auto small = s.screen(20, 60);
+  std::u32string all;
+  for (int row = 0; row < 20; ++row) all += small.line(row) + U" ";
+  EXPECT_NE(all.find(U"80x25"), std::u32string::npos);
+  EXPECT_NE(all.find(U"Esc to leave"), std::u32string::npos) << "how to go on";
   const std::size_t mark = s.child.output().size();
   s.child.resize(100, 30);
   ASSERT_TRUE(s.child.read_until("\x1b[2J", 5s, mark))
       << "no redraw after SIGWINCH: " << testing::PrintToString(s.child.output().substr(mark, 300));
   const auto big = s.screen(30, 100);
-  EXPECT_EQ(big.cell(2 + menu_entries[0].row, 10 + menu_entries[0].column).fg, 0x000000u) << "centred";
-  EXPECT_EQ(big.text(0, 0, 60).find(U"80x25"), std::u32string::npos) << "the message is gone";
+  EXPECT_EQ(highlighted_label(big), "Editorial");
+  EXPECT_EQ(big.line(2).substr(0, 10), U"          ") << "centred: ten columns to the left";
+  EXPECT_NE(big.line(2 + 12).find(U"Editorial"), std::u32string::npos) << "centred: two rows above";
+  for (int row = 0; row < 30; ++row) EXPECT_EQ(big.line(row).find(U"80x25"), std::u32string::npos) << "gone";
   s.child.signal(SIGTERM);
   s.expect_farewell_exit();
   s.expect_restored(false);
+}
+
+// Wake-ups of every thread of a process so far: one a context switch.
+long wakeups(pid_t pid) {
+  long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream in(task.path() / "status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+      if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
+        in >> value;
+        total += value;
+      }
+    }
+  }
+  return total;
+}
+
+// While a still picture waits for a key nothing on screen can change: the host sleeps through,
+// and a key still ends the sleep at once.
+TEST(PtySession, AStillPictureSleepsUntilAKey) {
+  Session s;
+  s.handshake(false);
+  EXPECT_EQ(s.after("\x1b[4~"), "Lotos");
+  EXPECT_EQ(s.after("\r"), "no menu") << "a picture that fits the screen";
+  s.child.read_for(500ms);  // the synthetic release of Enter has long passed
+  const long before = wakeups(s.child.pid());
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(wakeups(s.child.pid()) - before, 0) << "wake-ups in a second of a still picture";
+  const std::size_t mark = s.child.output().size();
+  const auto sent = std::chrono::steady_clock::now();
+  s.child.send("\x1b");
+  ASSERT_TRUE(s.child.read_until("\x1b[?2026l", 5s, mark)) << "Esc closed the picture";
+  // Generous: the lone Esc waits 40 ms for the rest of a sequence, then a frame or two.
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  EXPECT_EQ(highlighted_label(s.screen()), "Lotos");
+  s.child.send("\x1b");
+  s.expect_farewell_exit();
 }
 
 }  // namespace

@@ -16,12 +16,15 @@ struct ScreenCell {
 
 class VtermScreen {
  public:
-  VtermScreen(int rows, int columns) : vt_(vterm_new(rows, columns), vterm_free) {
+  VtermScreen(int rows, int columns) : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns), vterm_free) {
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
   }
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
 
   void feed(std::string_view bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
 
@@ -35,6 +38,8 @@ class VtermScreen {
     return out;
   }
 
+  // The glyphs of a whole row.
+  std::u32string line(int row) const { return text(row, 0, columns_); }
   // The glyphs of `count` cells from (row, column), as UTF-32.
   std::u32string text(int row, int column, int count) const {
     std::u32string s;
@@ -49,6 +54,7 @@ class VtermScreen {
            col.rgb.blue;
   }
 
+  int rows_, columns_;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
   VTermScreen* screen_ = nullptr;
 };
