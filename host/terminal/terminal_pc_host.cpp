@@ -113,10 +113,16 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
     decoder_.set_releases_reported(true);
   }
   if (decoder_.take_interrupt()) end_from_outside();  // Ctrl+C
+  pass_user_keys(bytes);
+}
+
+// The keys the decoder made of the user's typing, in decoded_, to the program.
+void TerminalPcHost::pass_user_keys(std::vector<std::uint8_t>& bytes) {
+  if (decoded_.empty()) return;
   // Too small to see anything: the message offers Esc to leave, from wherever the program is.
   if (encoder_.fit() == ScreenEncoder::Fit::TooSmall && has_esc_press(decoded_)) end_from_outside();
   // Once the program is being ended, only the shut-down's keys count.
-  if (shutdown_.active() || decoded_.empty()) return;
+  if (shutdown_.active()) return;
   // The user's first key ends the show: what the script holds is let go, then the key counts.
   if (show_ && show_->playing()) show_->stop(bytes);
   bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
@@ -133,8 +139,9 @@ void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& b
     if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
     return;
   }
-  decoder_.expire(now, decoded_);
-  bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
+  decoder_.expire(now, decoded_);  // a lone Esc, a key's release
+  pass_user_keys(bytes);
+  if (shutdown_.active()) return;
   if (show_ && show_->playing()) show_->due(now, bytes);
   if (catch_up_at_ && now >= *catch_up_at_) draw(true);
 }

@@ -1,7 +1,8 @@
 // The menu as a user reads it off a terminal: which labels are there and which one is
 // highlighted, found by their text, not by the program's tables. A highlighted label is drawn
-// in black on the highlight's red, at whatever level the pulse stands (black included); the
-// others keep a colour of their own.
+// in black on the highlight's red, at whatever level the pulse stands (black included, and the
+// dark greys a 256-colour terminal shows for the darkest reds); the others keep a colour of
+// their own.
 #pragma once
 #include <array>
 #include <string>
@@ -44,7 +45,8 @@ inline MenuReading read_menu(const VtermScreen& s) {
       for (std::size_t i = 0; i < label.size(); ++i) {
         const ScreenCell c = s.cell(row, static_cast<int>(col + i));
         if (c.glyph == U' ') continue;
-        lit = lit && c.fg == 0x000000 && (c.bg & 0x00FFFF) == 0;
+        const std::uint32_t r = c.bg >> 16 & 0xFF, g = c.bg >> 8 & 0xFF, b = c.bg & 0xFF;
+        lit = lit && c.fg == 0x000000 && r >= g && r >= b;
       }
       if (lit) r.highlighted = r.highlighted.empty() ? utf8_of(label) : "several";
       break;

@@ -1,5 +1,6 @@
 // A shell script that runs velquorinth as a user would in a terminal and records what the test
-// checks: terminal settings before and after, the exit status, standard output, the pid.
+// checks: terminal settings before and after, the exit status, standard output, the pid. The
+// shell names the terminal's title first ("shell"), as a prompt does.
 #pragma once
 #include <signal.h>
 
@@ -15,11 +16,13 @@ namespace velq_test {
 
 class SessionScript {
  public:
-  explicit SessionScript(const std::string& extra_env = "") : dir_(testing_support::temp_dir("session")) {
+  explicit SessionScript(const std::string& extra_env = "", const std::string& args = "")
+      : dir_(testing_support::temp_dir("session")) {
     std::ostringstream s;
-    s << "stty -g > " << path("before") << "\n"
+    s << "printf '\\033]2;shell\\033\\\\'\n"
+      << "stty -g > " << path("before") << "\n"
       << "sh -c 'echo $$ > " << path("pid") << "; exec env VELQUORINTH_HOST=terminal " << extra_env << " "
-      << VELQ_BINARY << "' > " << path("out") << " 2> " << path("err") << "\n"
+      << VELQ_BINARY << " " << args << "' > " << path("out") << " 2> " << path("err") << "\n"
       << "echo $? > " << path("status.tmp") << "\n"
       << "stty -g > " << path("after") << "\n"
       << "mv " << path("status.tmp") << " " << path("status") << "\n"

@@ -1,20 +1,29 @@
 // velquorinth in tmux, driven with send-keys (no key releases there: the fallback path), its
-// screen read with capture-pane -e through a terminal emulator.
+// screen read with capture-pane -e through a terminal emulator and compared with what a user
+// should see: the highlight where it shows, the simulator's screens of the same frames, the
+// title, a pane one row short or smaller, show mode.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "app/menu_entries.h"
+#include "tests/host/terminal/menu_highlight.h"
 #include "tests/host/terminal/session_script.h"
 #include "tests/host/terminal/vterm_screen.h"
+#include "tests/support/files.h"
 #include "tests/support/path_lookup.h"
 #include "tests/support/run.h"
+#include "tests/support/sim_run.h"
+#include "text/cp437.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using velq_test::highlighted_label;
+using velq_test::VtermScreen;
+
+const std::string hint = "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen \xC2\xB7 Enter \xC3\xB6" "ffnen \xC2\xB7 Esc zur\xC3\xBC" "ck/Ende";
 
 class Tmux {
  public:
@@ -23,59 +32,211 @@ class Tmux {
   std::string run(const std::string& args) {
     return testing_support::command_output("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
   }
+  // A session running the script in a pane of columns x rows.
+  void start(const velq_test::SessionScript& script, int columns, int rows) {
+    run("new-session -d -s velq -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " 'sh " +
+        script.path("run.sh") + "'");
+    rows_ = rows;
+    columns_ = columns;
+  }
+  void resize(int columns, int rows) {
+    run("resize-window -t velq -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    columns_ = columns;
+    rows_ = rows;
+  }
+  void keys(const std::string& names) { run("send-keys -t velq " + names); }
+  std::string title() {
+    std::string t = run("display -p -t velq '#{pane_title}'");
+    if (!t.empty() && t.back() == '\n') t.pop_back();
+    return t;
+  }
   // The pane as a terminal emulator shows the captured lines with their colours.
-  velq_test::VtermScreen capture() {
+  VtermScreen capture() {
     const std::string text = run("capture-pane -p -e -t velq");
-    velq_test::VtermScreen s(30, 100);
-    // Each captured line placed at its row: a line feed after the last would scroll.
+    VtermScreen s(rows_, columns_);
+    // Each captured line placed at its row: a line feed after the last would scroll. The
+    // colours carry on from line to line, as capture-pane writes them.
     std::size_t start = 0;
-    for (int row = 0; start < text.size() && row < 30; ++row) {
+    for (int row = 0; start < text.size() && row < rows_; ++row) {
       const std::size_t end = std::min(text.find('\n', start), text.size());
-      s.feed("\x1b[0m\x1b[" + std::to_string(row + 1) + ";1H");
+      s.feed("\x1b[" + std::to_string(row + 1) + ";1H");
       s.feed(std::string_view(text).substr(start, end - start));
       start = end + 1;
     }
     return s;
   }
+  // Captures until `matches` holds for the pane; false after `timeout`.
+  template <typename Pred>
+  bool wait_for(Pred matches, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (matches(capture())) return true;
+      std::this_thread::sleep_for(30ms);
+    }
+    return false;
+  }
 
  private:
   std::string socket_;
+  int columns_ = 80, rows_ = 25;
 };
 
-std::uint32_t label_fg(const velq_test::VtermScreen& s, int entry) {
-  // 100x30: the screen starts at column 10, row 2.
-  return s.cell(2 + menu_entries[entry].row, 10 + menu_entries[entry].column).fg;
+// Text memory's glyphs of `rows` rows against the pane, which shows them from (top, left).
+bool shows_dump(const VtermScreen& s, const std::vector<std::uint16_t>& dump, int rows, int top = 0, int left = 0) {
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      const char32_t want = cp437::to_unicode[dump[static_cast<std::size_t>(row * 80 + col)] & 0xFF];
+      if (s.cell(top + row, left + col).glyph != want) return false;
+    }
+  }
+  return true;
 }
 
-TEST(TmuxSession, MenuPictureBackAndOutWithTheTerminalRestored) {
-  if (!testing_support::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
-  velq_test::SessionScript script;
-  Tmux tmux;
-  tmux.run("new-session -d -s velq -x 100 -y 30 'sh " + script.path("run.sh") + "'");
-  ASSERT_TRUE(script.wait_for("pid", 10s));
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(label_fg(tmux.capture(), 0), 0x000000u) << "entry 0 selected";
-
-  tmux.run("send-keys -t velq Down");
-  std::this_thread::sleep_for(400ms);
-  const auto menu = tmux.capture();
-  const int down = menu_entries[0].down;
-  EXPECT_EQ(label_fg(menu, down), 0x000000u) << "the highlight moved down";
-  EXPECT_NE(label_fg(menu, 0), 0x000000u);
-
-  tmux.run("send-keys -t velq Enter");
-  std::this_thread::sleep_for(500ms);
-  tmux.run("send-keys -t velq Escape");
-  std::this_thread::sleep_for(500ms);
-  EXPECT_TRUE(script.program_running()) << "the first Esc closes the picture only";
-  EXPECT_EQ(label_fg(tmux.capture(), down), 0x000000u) << "back on the menu";
-  tmux.run("send-keys -t velq Escape");
-
+void expect_clean_end(const velq_test::SessionScript& script) {
   ASSERT_TRUE(script.wait_for("status", 10s)) << "the program did not end";
   EXPECT_EQ(script.read("status"), "18\n");
   EXPECT_EQ(script.read("out"), "velquorinth 1997\n\n");
   EXPECT_EQ(script.read("before"), script.read("after"));
   EXPECT_FALSE(script.read("before").empty());
+}
+
+bool have_tmux() { return testing_support::have_tool("tmux"); }
+
+TEST(TmuxSession, MenuPictureBackAndOutWithTheTerminalRestored) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  velq_test::SessionScript script;
+  Tmux tmux;
+  tmux.start(script, 100, 30);
+  ASSERT_TRUE(script.wait_for("pid", 10s));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Editorial") << "the first entry selected";
+  EXPECT_EQ(tmux.title(), hint) << "the title says which keys work";
+
+  tmux.keys("Down");
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Results") << "Down from Editorial selects Results";
+  tmux.keys("Down");
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Hall of Fame") << "Down from Results selects Hall of Fame";
+
+  tmux.keys("Enter");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(highlighted_label(tmux.capture()), "no menu") << "Enter opened the picture";
+  tmux.keys("Escape");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(script.program_running()) << "the first Esc closes the picture only";
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Hall of Fame") << "back on the menu, on the same entry";
+  tmux.keys("Escape");
+  expect_clean_end(script);
+  EXPECT_EQ(tmux.title(), "shell") << "the title as it was before";
+}
+
+// A pane of 80x24 (what an 80x25 terminal running tmux with its status line gives): the screen
+// without its last row (blank on the menu), and the title says so.
+TEST(TmuxSession, APaneOneRowShortShowsAllButTheLastRow) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::SimRun sim;
+  sim.dumps = {30};
+  sim.extra = {"--frames", "40"};
+  sim.trace = false;
+  const auto menu = testing_support::run_sim(sim).dumps.at(30);
+
+  velq_test::SessionScript script;
+  Tmux tmux;
+  tmux.start(script, 80, 24);
+  ASSERT_TRUE(script.wait_for("pid", 10s));
+  EXPECT_TRUE(tmux.wait_for([&](const VtermScreen& s) { return shows_dump(s, menu, 24); }, 5s))
+      << "rows 0-23 of the menu";
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Editorial");
+  EXPECT_EQ(tmux.title(), hint + " \xC2\xB7 Zeile 25 ausgeblendet");
+  tmux.keys("Down");
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Results");
+  tmux.keys("Escape");
+  expect_clean_end(script);
+}
+
+// Smaller than that: the message says how to go on, is redrawn as the pane changes, and Esc
+// leaves from wherever the program is.
+TEST(TmuxSession, ASmallerPaneSaysHowToGoOnAndEscLeaves) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  velq_test::SessionScript script;
+  Tmux tmux;
+  tmux.start(script, 79, 24);
+  ASSERT_TRUE(script.wait_for("pid", 10s));
+  auto message = [](const std::string& size) {
+    return [size](const VtermScreen& s) {
+      std::u32string all;
+      for (int row = 0; row < s.rows(); ++row) all += s.line(row) + U" ";
+      std::u32string wide(size.begin(), size.end());
+      return all.find(U"80x25") != std::u32string::npos && all.find(wide) != std::u32string::npos &&
+             all.find(U"or press Esc to leave") != std::u32string::npos;
+    };
+  };
+  EXPECT_TRUE(tmux.wait_for(message("79x24"), 5s)) << "the message, with both sizes";
+  tmux.resize(60, 20);
+  EXPECT_TRUE(tmux.wait_for(message("60x20"), 5s)) << "redrawn for the new size";
+  tmux.resize(80, 25);
+  EXPECT_TRUE(tmux.wait_for([](const VtermScreen& s) { return highlighted_label(s) == "Editorial"; }, 5s))
+      << "the menu once the pane is large enough";
+  EXPECT_EQ(tmux.title(), hint);
+
+  tmux.keys("Enter");  // a picture, where one Esc would only close it
+  std::this_thread::sleep_for(500ms);
+  tmux.resize(70, 20);
+  EXPECT_TRUE(tmux.wait_for(message("70x20"), 5s));
+  tmux.keys("Escape");
+  expect_clean_end(script);
+}
+
+// Show mode: the script plays in real time, looping, showing what the simulator shows for the
+// same frames; the user's first key ends it and works; Esc on the menu still ends the program.
+TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string keys =
+      "10 press down\n14 release down\n"     // Results
+      "60 press enter\n64 release enter\n"   // its picture
+      "160 press esc\n164 release esc\n"     // back on the menu
+      "200 press up\n204 release up\n"       // Editorial
+      "260 release up\n";                     // nothing: the round lasts until frame 260
+  testing_support::SimRun sim;
+  sim.keys = keys;
+  sim.dumps = {40, 120, 220};
+  sim.extra = {"--frames", "230"};
+  sim.trace = false;
+  const auto dumps = testing_support::run_sim(sim).dumps;
+  const std::string dir = testing_support::temp_dir("show");
+  testing_support::write_file(dir + "/show.keys", keys);
+
+  velq_test::SessionScript script("", "--play " + dir + "/show.keys");
+  Tmux tmux;
+  tmux.start(script, 80, 25);
+  ASSERT_TRUE(script.wait_for("pid", 10s));
+  // The simulator's screen of a frame, glyph for glyph, with the label a user sees highlighted.
+  auto state = [&](std::uint64_t frame, std::string label) {
+    return [&, frame, label](const VtermScreen& s) {
+      return shows_dump(s, dumps.at(frame), 25) && highlighted_label(s) == label;
+    };
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(tmux.wait_for(state(40, "Results"), 6s)) << "the menu after the script's Down";
+    ASSERT_TRUE(tmux.wait_for(state(120, "no menu"), 6s)) << "the picture after the script's Enter";
+    ASSERT_TRUE(tmux.wait_for(state(220, "Editorial"), 6s)) << "the menu after the script's Esc and Up";
+  }
+  // In the picture of the third round the user presses Enter: the show ends, Enter closes
+  // the picture, and nothing of the script comes any more.
+  ASSERT_TRUE(tmux.wait_for(state(120, "no menu"), 6s));
+  tmux.keys("Enter");
+  EXPECT_TRUE(tmux.wait_for([](const VtermScreen& s) { return highlighted_label(s) == "Results"; }, 2s))
+      << "the user's Enter closed the picture";
+  const auto end = std::chrono::steady_clock::now() + 4500ms;  // longer than a round of the show
+  while (std::chrono::steady_clock::now() < end) {
+    ASSERT_EQ(highlighted_label(tmux.capture()), "Results") << "the show went on";
+    std::this_thread::sleep_for(100ms);
+  }
+  tmux.keys("Escape");
+  expect_clean_end(script);
 }
 
 }  // namespace
