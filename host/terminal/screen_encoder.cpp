@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -32,8 +31,6 @@ void move_to(int row, int column, std::string& out) {
   put_number(static_cast<std::uint32_t>(column + 1), out);
   out.push_back('H');
 }
-
-int channel(std::uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
 
 }  // namespace
 
@@ -71,7 +68,6 @@ void ScreenEncoder::encode_too_small(std::string& out) {
   out += sync_end;
   valid_ = true;
   too_small_shown_ = true;
-  approximate_ = false;
   pen_known_ = false;
 }
 
@@ -100,16 +96,6 @@ void ScreenEncoder::put_pen(const Pen& pen, const Pen* current, std::string& out
   out.push_back('m');
 }
 
-bool ScreenEncoder::nearly(const Pen& a, const Pen& b) const {
-  if (mode_ != ColourMode::TrueColour) return false;
-  for (const auto& [x, y] : {std::pair{a.fg, b.fg}, std::pair{a.bg, b.bg}}) {
-    for (const int shift : {16, 8, 0}) {
-      if (std::abs(channel(x, shift) - channel(y, shift)) >= VISIBLE_STEP) return false;
-    }
-  }
-  return true;
-}
-
 // The 16 attribute colours as the terminal is to show them: 0xRRGGBB, or their 256-colour
 // matches.
 std::array<std::uint32_t, 16> ScreenEncoder::colours_of(const pc::VgaState& vga) {
@@ -128,7 +114,7 @@ std::array<std::uint32_t, 16> ScreenEncoder::colours_of(const pc::VgaState& vga)
   return colours;
 }
 
-bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out, bool exact) {
+bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   if (fit() == Fit::TooSmall) {
     const std::size_t before = out.size();
     encode_too_small(out);
@@ -141,7 +127,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out, bool exact)
   const std::array<std::uint32_t, 16> colours = colours_of(vga);
   const bool same_inputs = std::memcmp(last_text_.data(), vga.text.data(), sizeof last_text_) == 0 &&
                            colours == last_colours_ && blinking == last_blinking_ && phase == last_phase_;
-  if (valid_ && same_inputs && !(exact && approximate_)) return false;
+  if (valid_ && same_inputs) return false;
   std::memcpy(last_text_.data(), vga.text.data(), sizeof last_text_);
   last_colours_ = colours;
   last_blinking_ = blinking;
@@ -167,7 +153,6 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out, bool exact)
   const Pen pen_before = pen_;
   const bool pen_known_before = pen_known_;
 
-  bool approximate = false;
   int cursor_row = -1, cursor_col = -1;  // where the terminal's cursor stands, if known
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < pc::SCREEN_COLUMNS; ++col) {
@@ -175,13 +160,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out, bool exact)
       const std::uint16_t word = vga.text[i];
       const Cell c{static_cast<std::uint8_t>(word & 0xFF), pens[word >> 8]};
       Cell& shown = shown_[i];
-      if (!full) {
-        if (shown == c) continue;
-        if (!exact && shown.code == c.code && nearly(shown.pen, c.pen)) {
-          approximate = true;
-          continue;
-        }
-      }
+      if (!full && shown == c) continue;
       shown = c;
       if (cursor_row != row || cursor_col != col) move_to(top + row, left + col, out);
       if (!pen_known_ || pen_ != c.pen) {
@@ -196,9 +175,8 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out, bool exact)
   }
   valid_ = true;
   too_small_shown_ = false;
-  approximate_ = approximate;
   if (!full && cursor_row < 0) {
-    out.resize(start);  // the inputs changed, the picture did not (or not by a visible step)
+    out.resize(start);  // the inputs changed, the picture did not
     pen_ = pen_before;
     pen_known_ = pen_known_before;
     return false;

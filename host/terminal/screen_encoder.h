@@ -21,12 +21,6 @@ class ScreenEncoder {
   // row in a terminal of 24 rows, or not at all (a message says what is needed).
   enum class Fit { Whole, LastRowHidden, TooSmall };
 
-  // In 24-bit colour a cell whose glyph stays and whose colours moved by less than this (of
-  // 255, in every channel) since the terminal was last told is left for later: a colour that
-  // glides, as the highlight's does, is sent in visible steps instead of every frame, which
-  // costs the terminal far fewer updates. encode(..., exact) sends the rest.
-  static constexpr int VISIBLE_STEP = 24;
-
   explicit ScreenEncoder(ColourMode mode) : mode_(mode) {}
 
   // The terminal's size in cells; a change (or the first call) redraws everything.
@@ -36,11 +30,8 @@ class ScreenEncoder {
   Fit fit() const;
 
   // Appends to `out` what changes the terminal to show `frame`; returns false (appending
-  // nothing) when the terminal already shows it. With `exact`, colours left behind by less
-  // than a visible step are brought up to date too.
-  bool encode(const pc::Frame& frame, std::string& out, bool exact = false);
-  // Some cells show a colour a little behind their own: an exact encode would change them.
-  bool approximate() const { return approximate_; }
+  // nothing) when the terminal already shows it.
+  bool encode(const pc::Frame& frame, std::string& out);
 
  private:
   struct Pen {
@@ -55,14 +46,12 @@ class ScreenEncoder {
 
   void encode_too_small(std::string& out);
   void put_pen(const Pen& pen, const Pen* current, std::string& out);
-  bool nearly(const Pen& a, const Pen& b) const;
   std::array<std::uint32_t, 16> colours_of(const pc::VgaState& vga);
 
   ColourMode mode_;
   int columns_ = 0, rows_ = 0;
   bool valid_ = false;
   bool too_small_shown_ = false;
-  bool approximate_ = false;
   std::array<Cell, pc::SCREEN_CELLS> shown_{};
   // The terminal's colours after the last encode, when known: a frame that changes only the
   // background sends only the background.

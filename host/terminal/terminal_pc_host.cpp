@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
+#include "pc/time.h"
 #include "host/common/title_hint.h"
 
 namespace host::terminal {
@@ -43,15 +45,20 @@ TerminalPcHost::TerminalPcHost(Tty& tty, SignalPipe& signals, ColourMode mode,
 void TerminalPcHost::present(const pc::Frame& frame) {
   vga_ = frame.vga;
   frame_ = frame.number;
+  drawn_ = false;  // drawn when the PC next waits: once for frames computed at once
+  if (std::memcmp(text_.data(), frame.vga->text.data(), sizeof text_) != 0) {
+    std::memcpy(text_.data(), frame.vga->text.data(), sizeof text_);
+    text_changed_at_ = frame.number;
+  }
   // The show's frame 0 is the program's start, which frame 0 is presented at.
   if (script_) {
     show_.emplace(std::move(*script_), Clock::now());
     script_.reset();
   }
-  draw();
 }
 
-void TerminalPcHost::draw(bool exact) {
+void TerminalPcHost::draw() {
+  drawn_ = true;
   if (vga_ == nullptr || terminal_gone_) return;
   if (redraw_) {
     const auto [columns, rows] = tty_.size();
@@ -61,18 +68,15 @@ void TerminalPcHost::draw(bool exact) {
     redraw_ = false;
   }
   out_.clear();
-  const bool changed = encoder_.encode(pc::Frame{frame_, vga_}, out_, exact);
-  if (!encoder_.approximate()) {
-    catch_up_at_.reset();
-  } else if (!catch_up_at_) {
-    catch_up_at_ = Clock::now() + COLOUR_CATCH_UP;
-  }
-  if (!changed) return;
+  if (!encoder_.encode(pc::Frame{frame_, vga_}, out_)) return;
   if (!tty_.write_all(out_)) {
     terminal_gone_ = true;  // the terminal went away: nothing more is written to it
     end_from_outside();
   }
 }
+
+// The text has stood still for a few frames: only colours (or nothing) change.
+bool TerminalPcHost::paced() const { return frame_ - text_changed_at_ >= STILL_TEXT_FRAMES; }
 
 void TerminalPcHost::end_from_outside() {
   if (shutdown_.active()) return;
@@ -129,7 +133,7 @@ void TerminalPcHost::pass_user_keys(std::vector<std::uint8_t>& bytes) {
 }
 
 // What is due by `now` without waiting: the shut-down's Esc levels, the decoder's releases,
-// the show's keys, colours to catch up.
+// the show's keys.
 void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& bytes) {
   decoded_.clear();
   if (shutdown_.active()) {
@@ -141,43 +145,53 @@ void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& b
   }
   decoder_.expire(now, decoded_);  // a lone Esc, a key's release
   pass_user_keys(bytes);
-  if (shutdown_.active()) return;
-  if (show_ && show_->playing()) show_->due(now, bytes);
-  if (catch_up_at_ && now >= *catch_up_at_) draw(true);
+  if (!shutdown_.active() && show_ && show_->playing()) show_->due(now, bytes);
 }
 
 void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
-  const std::size_t before = bytes.size();
-  bool polled = false;
+  if (!drawn_) draw();
+  bool slept = false;
   for (;;) {
     const Clock::time_point now = Clock::now();
     if (shutdown_.overdue(now)) give_up();
-    collect(now, bytes);
-    if (bytes.size() != before) return;
-    if (polled && now >= deadline) return;
+    collect(now, pending_);
+    // Past the PC's deadline (a paced sleep, or a late wake-up) the PC catches up first, and
+    // gets the keys in its next wait, at the moment they are handed over.
+    if (slept && now >= deadline) return;
+    if (!pending_.empty()) {
+      bytes.insert(bytes.end(), pending_.begin(), pending_.end());
+      pending_.clear();
+      paced_until_ = now;  // a key: show what it does frame by frame
+      return;
+    }
 
     Clock::time_point until = deadline;
+    if (deadline != Clock::time_point::max() && paced()) {
+      if (paced_until_ <= now) paced_until_ = now + pc::ticks_to_ns(COLOUR_PACE_FRAMES * pc::FRAME_TICKS);
+      until = std::max(until, paced_until_);
+    }
     for (const auto& d : {decoder_.deadline(), shutdown_.deadline(),
-                          show_ && !shutdown_.active() ? show_->deadline() : std::nullopt, catch_up_at_}) {
+                          show_ && !shutdown_.active() ? show_->deadline() : std::nullopt}) {
       if (d) until = std::min(until, *d);
     }
     timespec timeout{};
     if (until != Clock::time_point::max()) {
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(Clock::duration::zero(), until - now)).count();
+      const auto ns =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(Clock::duration::zero(), until - now)).count();
       timeout = {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     }
 
     pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {terminal_gone_ ? -1 : tty_.fd(), POLLIN, 0}};
     // No deadline at all while nothing can change before a key: sleep until input or a signal.
     const int r = ::ppoll(fds, 2, until == Clock::time_point::max() ? nullptr : &timeout, nullptr);
-    polled = true;
+    slept = true;
     if (r < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if ((fds[0].revents & POLLIN) != 0) handle_signals();
     if ((fds[1].revents & POLLIN) != 0) {
-      read_terminal(bytes);
+      read_terminal(pending_);
     } else if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       terminal_gone_ = true;
       end_from_outside();

@@ -1,8 +1,15 @@
 // The pc::Host that draws on the terminal and turns its input into keyboard bytes. Everything
 // runs on the program's thread; waiting is ppoll(2) on the terminal and the signal pipe, with a
 // time-out only when something is due: the next frame, a key's release, the shut-down's next
-// Esc, the show's next key, colours left a little behind.
+// Esc, the show's next key.
+//
+// While the screen's text stands still and only colours move (the highlight's glow), nothing
+// needs showing every frame: the host then sleeps six frames at a time, and the PC
+// computes the frames it slept through at once when it wakes, showing the last. Keys are handed
+// over only once the PC has caught up with the wall clock, so the program sees each at the
+// moment it came, as when the host wakes every frame.
 #pragma once
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -34,8 +41,13 @@ class TerminalPcHost final : public pc::Host {
   void present(const pc::Frame& frame) override;
   void wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
 
-  // Colours left behind by less than a visible step are sent this long after, at the latest.
-  static constexpr std::chrono::milliseconds COLOUR_CATCH_UP{100};
+  // How often a screen whose text stands still is brought up to date: every six frames, about
+  // 12 times a second, which still shows a glide of colour as a glide, for a sixth of the
+  // terminal's updates and of the host's wake-ups.
+  static constexpr int COLOUR_PACE_FRAMES = 6;
+  // Frames without a change of text before the pace applies: a scroll changes text every other
+  // frame and is shown frame by frame.
+  static constexpr std::uint64_t STILL_TEXT_FRAMES = 3;
 
  private:
   void handle_signals();
@@ -43,7 +55,8 @@ class TerminalPcHost final : public pc::Host {
   void pass_user_keys(std::vector<std::uint8_t>& bytes);
   void collect(Clock::time_point now, std::vector<std::uint8_t>& bytes);
   void end_from_outside();
-  void draw(bool exact = false);
+  void draw();
+  bool paced() const;
   [[noreturn]] void give_up();
 
   Tty& tty_;
@@ -55,7 +68,11 @@ class TerminalPcHost final : public pc::Host {
   std::optional<ShowPlayer> show_;
   const pc::VgaState* vga_ = nullptr;
   std::uint64_t frame_ = 0;
-  std::optional<Clock::time_point> catch_up_at_;
+  bool drawn_ = true;  // the terminal shows the last frame presented
+  std::array<std::uint16_t, pc::SCREEN_CELLS> text_{};
+  std::uint64_t text_changed_at_ = 0;  // the last frame whose text differed from the one before
+  Clock::time_point paced_until_{};
+  std::vector<std::uint8_t> pending_;  // keys waiting for the PC to catch up
   bool terminal_gone_ = false;
   bool redraw_ = false;
   std::string out_;

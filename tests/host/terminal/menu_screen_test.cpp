@@ -103,15 +103,6 @@ struct ProgramRun {
   }
 };
 
-// Within the step a gliding colour may lag behind in 24-bit colour.
-bool near(std::uint32_t a, std::uint32_t b) {
-  for (const int shift : {16, 8, 0}) {
-    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) >= ScreenEncoder::VISIBLE_STEP)
-      return false;
-  }
-  return true;
-}
-
 void expect_label(const velq_test::VtermScreen& term, int index, std::uint32_t fg, std::uint32_t bg) {
   const MenuEntry& e = menu_entries[index];
   for (int i = 0; i < e.width; ++i) {
@@ -120,8 +111,7 @@ void expect_label(const velq_test::VtermScreen& term, int index, std::uint32_t f
     const velq_test::ScreenCell cell = term.cell(e.row, col);
     EXPECT_EQ(cell.glyph, cp437::to_unicode[code]) << "entry " << index << " column " << col;
     EXPECT_EQ(cell.fg, fg) << "entry " << index << " column " << col;
-    EXPECT_TRUE(near(cell.bg, bg)) << "entry " << index << " column " << col << ": " << std::hex << cell.bg << " for "
-                                   << bg;
+    EXPECT_EQ(cell.bg, bg) << "entry " << index << " column " << col;
   }
 }
 
@@ -161,15 +151,15 @@ TEST(MenuOnTheTerminal, LabelsInTheirColoursAndTheHighlightFollowsAKey) {
     const std::uint8_t a = menu_entries[0].normal_attr;
     expect_label(term, 0, default_colours[a & 0x0F], default_colours[a >> 4 & 0x07]);
   });
-  // Every frame the highlight shows its colour to within a visible step, and in 256 colours
-  // the nearest match follows the pulse.
+  // Every frame the highlight shows its colour, and in 256 colours the nearest match follows
+  // the pulse.
   std::set<std::uint32_t> reds256;
   run.host.check_every_frame([&](std::uint64_t frame, const velq_test::VtermScreen& term,
                                  const velq_test::VtermScreen& term256, const pc::VgaState& vga) {
     if (frame < 2 || frame >= 100) return;  // the menu drawn, Down not yet pressed
     const MenuEntry& e = menu_entries[0];
     const std::uint32_t highlight = dac_rgb(vga.dac[5]);
-    EXPECT_TRUE(near(term.cell(e.row, e.column + 1).bg, highlight)) << "frame " << frame;
+    EXPECT_EQ(term.cell(e.row, e.column + 1).bg, highlight) << "frame " << frame;
     reds256.insert(term256.cell(e.row, e.column + 1).bg);
   });
   run.until(140);
@@ -177,11 +167,12 @@ TEST(MenuOnTheTerminal, LabelsInTheirColoursAndTheHighlightFollowsAKey) {
   EXPECT_EQ(checked, 2);
   // From level 47 down to black and up again: several of the 256 colours' reds.
   EXPECT_GE(reds256.size(), 4u) << "the 256-colour match is refreshed as the pulse moves";
-  // A second of the pulsing menu (frames 30-99), in either colour mode.
+  // A frame of the pulse costs a cursor move, the new background and the glyphs: a few dozen
+  // bytes in 24-bit colour; in 256 colours only the frames whose match changes send anything.
   const auto [truecolour, palette256] = run.host.bytes(30, 99);
-  EXPECT_LE(truecolour, 1000u) << "bytes a second in 24-bit colour";
-  EXPECT_LE(palette256, 1000u) << "bytes a second in 256 colours";
-  EXPECT_GT(truecolour, 0u);
+  EXPECT_LE(truecolour, 70u * 50u) << "bytes for 70 frames in 24-bit colour";
+  EXPECT_LE(palette256, 20u * 45u) << "bytes for 70 frames in 256 colours";
+  EXPECT_GT(palette256, 0u);
 }
 
 }  // namespace

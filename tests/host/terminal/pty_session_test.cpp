@@ -318,21 +318,41 @@ TEST(PtySession, ASmallTerminalSaysWhatItNeedsAndDrawsOnceResized) {
   s.expect_restored(false);
 }
 
-// Wake-ups of every thread of a process so far: one a context switch.
-long wakeups(pid_t pid) {
+// Context switches of every thread of a process so far: each voluntary one is a wake-up from a
+// sleep; the others are preemptions, which a loaded machine adds to a running process.
+long context_switches(pid_t pid, bool voluntary_only = false) {
   long total = 0;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
     std::ifstream in(task.path() / "status");
     std::string key;
     long value = 0;
     while (in >> key) {
-      if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
+      if (key == "voluntary_ctxt_switches:" || (!voluntary_only && key == "nonvoluntary_ctxt_switches:")) {
         in >> value;
         total += value;
       }
     }
   }
   return total;
+}
+
+// On the menu only the highlight's colour moves: the host wakes and writes at its colour pace,
+// far less than once a frame, and still follows a key at once.
+TEST(PtySession, TheMenuIsShownAtTheColourPace) {
+  Session s;
+  s.handshake(false);
+  s.child.read_for(300ms);
+  const long before = context_switches(s.child.pid(), true);
+  const std::size_t mark = s.child.output().size();
+  s.child.read_for(1s);
+  const long wakes = context_switches(s.child.pid(), true) - before;
+  const std::size_t bytes = s.child.output().size() - mark;
+  EXPECT_LE(wakes, 20) << "wake-ups in a second of the menu (a frame is 70 a second)";
+  EXPECT_GE(wakes, 5) << "the highlight still pulses";
+  EXPECT_LE(bytes, 1000u) << "bytes in a second of the menu, in 24-bit colour";
+  EXPECT_EQ(s.after("\x1bOB"), "Results");
+  s.child.send("\x1b");
+  s.expect_farewell_exit();
 }
 
 // While a still picture waits for a key nothing on screen can change: the host sleeps through,
@@ -343,9 +363,9 @@ TEST(PtySession, AStillPictureSleepsUntilAKey) {
   EXPECT_EQ(s.after("\x1b[4~"), "Lotos");
   EXPECT_EQ(s.after("\r"), "no menu") << "a picture that fits the screen";
   s.child.read_for(500ms);  // the synthetic release of Enter has long passed
-  const long before = wakeups(s.child.pid());
+  const long before = context_switches(s.child.pid());
   std::this_thread::sleep_for(1s);
-  EXPECT_EQ(wakeups(s.child.pid()) - before, 0) << "wake-ups in a second of a still picture";
+  EXPECT_EQ(context_switches(s.child.pid()) - before, 0) << "wake-ups in a second of a still picture";
   const std::size_t mark = s.child.output().size();
   const auto sent = std::chrono::steady_clock::now();
   s.child.send("\x1b");

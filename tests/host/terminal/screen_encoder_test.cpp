@@ -175,60 +175,6 @@ TEST_F(ScreenEncoderTest, OnlyChangedCellsAreSent) {
   EXPECT_GT(show(e, term, 7).size(), 2000u);
 }
 
-// In 24-bit colour a gliding colour is sent in visible steps: smaller moves wait, and an exact
-// encode brings them in. Glyph changes and large moves go at once.
-TEST_F(ScreenEncoderTest, AGlidingColourIsSentInVisibleSteps) {
-  put(vga, 3, 3, 'H', 0x50);
-  ScreenEncoder e(ColourMode::TrueColour);
-  e.resize(80, 25);
-  VtermScreen term(25, 80);
-  vga.dac[5] = {20, 0, 0};  // 0x51
-  show(e, term, 1);
-  EXPECT_EQ(term.cell(3, 3).bg, 0x510000u);
-  EXPECT_FALSE(e.approximate());
-
-  // One DAC level a frame, as the highlight moves: 4 of 255 each.
-  std::string out;
-  vga.dac[5] = {21, 0, 0};
-  EXPECT_FALSE(e.encode(pc::Frame{2, &vga}, out)) << out;
-  EXPECT_TRUE(e.approximate());
-  vga.dac[5] = {25, 0, 0};  // 0x65: 20 from what the terminal shows
-  EXPECT_FALSE(e.encode(pc::Frame{3, &vga}, out)) << out;
-  vga.dac[5] = {26, 0, 0};  // 0x69: 24, a visible step
-  show(e, term, 4);
-  EXPECT_EQ(term.cell(3, 3).bg, 0x690000u);
-  EXPECT_FALSE(e.approximate());
-
-  vga.dac[5] = {27, 0, 0};
-  EXPECT_FALSE(e.encode(pc::Frame{5, &vga}, out));
-  show(e, term, 5);  // the same frame again, nothing new
-  EXPECT_EQ(term.cell(3, 3).bg, 0x690000u);
-  out.clear();
-  EXPECT_TRUE(e.encode(pc::Frame{5, &vga}, out, true)) << "exact: the rest is sent";
-  term.feed(out);
-  EXPECT_EQ(term.cell(3, 3).bg, 0x6D0000u);
-  EXPECT_FALSE(e.approximate());
-  out.clear();
-  EXPECT_FALSE(e.encode(pc::Frame{5, &vga}, out, true)) << "and only once";
-
-  // A new glyph in colours close to the old ones is sent at once, in its exact colours.
-  vga.dac[5] = {28, 0, 0};
-  put(vga, 3, 3, 'I', 0x50);
-  show(e, term, 6);
-  EXPECT_EQ(term.cell(3, 3).glyph, U'I');
-  EXPECT_EQ(term.cell(3, 3).bg, 0x710000u);
-
-  // Without 24-bit colour there is no lag: the 256-colour match changes when it changes.
-  ScreenEncoder p(ColourMode::Palette256);
-  p.resize(80, 25);
-  VtermScreen term256(25, 80);
-  show(p, term256, 1);
-  vga.dac[5] = {29, 0, 0};
-  out.clear();
-  p.encode(pc::Frame{2, &vga}, out);
-  EXPECT_FALSE(p.approximate());
-}
-
 TEST_F(ScreenEncoderTest, ALargerTerminalShowsTheScreenCentred) {
   put(vga, 0, 0, '<', 0x07);
   put(vga, 24, 79, '>', 0x07);
@@ -315,7 +261,9 @@ TEST_F(ScreenEncoderTest, TwentyFourRowsShowAllButTheLastRow) {
     EXPECT_EQ(term.cell(0, c.left).glyph, U'<');
     EXPECT_EQ(term.cell(23, c.left + 79).glyph, U'>');
     EXPECT_EQ(term.cell(24, c.left).glyph, c.rows == 25 ? U'!' : U' ');
-    if (c.fit == ScreenEncoder::Fit::LastRowHidden) EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
+    if (c.fit == ScreenEncoder::Fit::LastRowHidden) {
+      EXPECT_EQ(out.find("\x1b[25;"), std::string::npos) << "nothing written below row 24";
+    }
   }
   ScreenEncoder e(ColourMode::TrueColour);
   e.resize(80, 23);
