@@ -1,25 +1,50 @@
 #!/usr/bin/env python3
-"""Measures the terminal host on a pseudo-terminal (run by hand, not in ctest):
-CPU seconds per wall second on the menu and in a still picture, bytes written to the terminal per
-second on the menu, start-up to the first drawn frame, peak RSS.
+"""Measures the terminal host as it is shown: velquorinth in an 80x25 tmux pane (a private server,
+status line off, one client attached on a pseudo-terminal this script reads), in truecolor and in
+256 colours. For the menu and for a still picture: CPU of the host and of tmux (server and
+client), wake-ups of the host a second, bytes the host writes to the pane a second. Start-up to the
+first drawn frame and peak RSS on a bare pseudo-terminal whose size is set before the exec.
+Medians over the runs. Run by hand, not in ctest.
 
-    bench/terminal/measure_terminal_host.py BUILD/host/velquorinth [seconds]
+    bench/terminal/measure_terminal_host.py BUILD/host/velquorinth [--seconds S] [--runs N]
+        [--modes truecolor,256] [--detached]
 """
-import os, pty, select, signal, sys, time
+import argparse, fcntl, os, pty, select, shutil, signal, statistics, struct, subprocess, sys, tempfile
+import termios, time
 
-binary = sys.argv[1]
-seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+parser = argparse.ArgumentParser()
+parser.add_argument("binary")
+parser.add_argument("--seconds", type=float, default=10.0)
+parser.add_argument("--runs", type=int, default=3)
+parser.add_argument("--modes", default="truecolor,256")
+parser.add_argument("--detached", action="store_true", help="no tmux client: the server parses only")
+args = parser.parse_args()
+binary = os.path.abspath(args.binary)
 
 
 def cpu(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """CPU seconds of a process and all its threads, to the nanosecond (schedstat; the tick
+    counts of /proc/PID/stat are too coarse for a few milliseconds a second)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
+
+
+def wakeups(pid):
+    """Context switches of every thread of a process: each is one wake-up from a sleep or a
+    preemption."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/status") as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    total += int(line.split()[1])
+    return total
 
 
 def peak_rss_kb(pid):
-    # The process's own high-water mark; ru_maxrss of wait4 would also count the forked
-    # interpreter's pages from before the exec.
     with open(f"/proc/{pid}/status") as f:
         for line in f:
             if line.startswith("VmHWM:"):
@@ -27,66 +52,137 @@ def peak_rss_kb(pid):
     return 0
 
 
-def read_for(fd, duration, sink):
+def drain(fd, duration):
     end = time.monotonic() + duration
     while (left := end - time.monotonic()) > 0:
         if select.select([fd], [], [], left)[0]:
             try:
-                sink.append(os.read(fd, 65536))
+                os.read(fd, 65536)
             except OSError:
                 return
 
 
-start = time.monotonic()
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ["VELQUORINTH_HOST"] = "terminal"
-    os.environ["COLORTERM"] = "truecolor"
-    null = os.open("/dev/null", os.O_WRONLY)
-    os.dup2(null, 1)
-    os.execv(binary, [binary])
+class Tmux:
+    def __init__(self, mode):
+        self.socket = f"velq-bench-{os.getpid()}"
+        self.dir = tempfile.mkdtemp(prefix="velq-bench-")
+        conf = os.path.join(self.dir, "tmux.conf")
+        with open(conf, "w") as f:
+            f.write("set -g status off\nset -g default-size 80x25\n")
+        colour = "COLORTERM=truecolor" if mode == "truecolor" else "COLORTERM="
+        # The pane is 80x25 before the command starts; exec, so the pane's process is velquorinth.
+        command = f"exec env VELQUORINTH_HOST=terminal {colour} {binary} > /dev/null 2>&1"
+        self.tmux("-f", conf, "new-session", "-d", "-s", "bench", "-x", "80", "-y", "25", command)
+        self.host = int(self.tmux("display", "-p", "-t", "bench", "#{pane_pid}"))
+        self.server = int(self.tmux("display", "-p", "#{pid}"))
+        self.client, self.client_fd = None, None
+        if not args.detached:
+            self.client, self.client_fd = pty.fork()
+            if self.client == 0:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                os.environ["TERM"] = "xterm-256color"
+                os.execvp("tmux", ["tmux", "-L", self.socket, "attach", "-t", "bench"])
 
-import fcntl, struct, termios
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-got = b""
-first_frame = None
-while first_frame is None:
-    select.select([fd], [], [], 5)
-    got += os.read(fd, 65536)
-    if b"\x1b[?2026l" in got:
-        first_frame = time.monotonic() - start
-os.write(fd, b"\x1b[?62;22c")  # no keyboard protocol: the fallback path
-read_for(fd, 1.0, [])
+    def tmux(self, *a):
+        return subprocess.run(["tmux", "-L", self.socket, *a], check=True, capture_output=True,
+                              text=True).stdout.strip()
 
-chunks = []
-c0, t0 = cpu(pid), time.monotonic()
-read_for(fd, seconds, chunks)
-c1, t1 = cpu(pid), time.monotonic()
-menu_cpu = (c1 - c0) / (t1 - t0)
-menu_bytes = sum(map(len, chunks)) / (t1 - t0)
+    def wait(self, duration):
+        if self.client_fd is not None:
+            drain(self.client_fd, duration)
+        else:
+            time.sleep(duration)
 
-os.write(fd, b"\x1b[6~")  # End: the last entry, a still picture
-read_for(fd, 0.5, [])
-os.write(fd, b"\r")
-read_for(fd, 2.0, [])
-c0, t0 = cpu(pid), time.monotonic()
-chunks = []
-read_for(fd, seconds, chunks)
-c1, t1 = cpu(pid), time.monotonic()
-picture_cpu = (c1 - c0) / (t1 - t0)
-picture_bytes = sum(map(len, chunks)) / (t1 - t0)
+    def measure(self, duration):
+        procs = [self.host, self.server] + ([self.client] if self.client else [])
+        c0, w0, t0 = [cpu(p) for p in procs], wakeups(self.host), time.monotonic()
+        self.wait(duration)
+        c1, w1, t1 = [cpu(p) for p in procs], wakeups(self.host), time.monotonic()
+        d = t1 - t0
+        per = [(b - a) / d for a, b in zip(c0, c1)]
+        return {"host": per[0], "tmux": sum(per[1:]), "wakeups": (w1 - w0) / d}
 
-peak_kb = peak_rss_kb(pid)
-os.kill(pid, signal.SIGTERM)
-while True:
+    def bytes_per_second(self, duration):
+        out = os.path.join(self.dir, "pane-output")
+        self.tmux("pipe-pane", "-O", "-t", "bench", f"cat > {out}")
+        self.wait(duration)
+        self.tmux("pipe-pane", "-t", "bench")
+        self.wait(0.2)
+        return os.path.getsize(out) / duration
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        if self.client:
+            try:
+                os.waitpid(self.client, 0)
+            except ChildProcessError:
+                pass
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def tmux_run(mode):
+    t = Tmux(mode)
     try:
-        read_for(fd, 0.2, [])
-        _, status, usage = os.wait4(pid, os.WNOHANG)
-        if _ == pid:
+        t.wait(2.0)  # the query times out, the menu is up
+        menu = t.measure(args.seconds)
+        menu["bytes"] = t.bytes_per_second(min(args.seconds, 5.0))
+        t.tmux("send-keys", "-t", "bench", "End")
+        t.wait(0.5)
+        t.tmux("send-keys", "-t", "bench", "Enter")  # the last entry: a still picture
+        t.wait(2.0)
+        still = t.measure(args.seconds)
+        still["bytes"] = t.bytes_per_second(min(args.seconds, 5.0))
+        return menu, still
+    finally:
+        t.close()
+
+
+def startup_run():
+    """Start-up to the first drawn frame and peak RSS, on a bare pseudo-terminal."""
+    start = time.monotonic()
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.environ["VELQUORINTH_HOST"] = "terminal"
+        null = os.open("/dev/null", os.O_WRONLY)
+        os.dup2(null, 1)
+        os.execv(binary, [binary])
+    got, first = b"", None
+    while first is None and time.monotonic() - start < 10:
+        if select.select([fd], [], [], 1)[0]:
+            got += os.read(fd, 65536)
+            if b"\x1b[?2026l" in got:
+                first = time.monotonic() - start
+    os.write(fd, b"\x1b[?62;22c")
+    drain(fd, 1.0)
+    rss = peak_rss_kb(pid)
+    os.kill(pid, signal.SIGTERM)
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        drain(fd, 0.1)
+        if os.waitpid(pid, os.WNOHANG)[0] == pid:
             break
-    except ChildProcessError:
-        break
-print(f"start-up to first drawn frame: {first_frame * 1000:.1f} ms")
-print(f"menu:    {menu_cpu:.4f} CPU s per wall s, {menu_bytes:.0f} bytes/s to the terminal")
-print(f"picture: {picture_cpu:.4f} CPU s per wall s, {picture_bytes:.0f} bytes/s to the terminal")
-print(f"peak RSS: {peak_kb / 1024:.2f} MB, exit status {os.waitstatus_to_exitcode(status)}")
+    os.close(fd)
+    return first, rss
+
+
+def median(values):
+    return statistics.median(values)
+
+
+print(f"{binary}: {args.runs} runs of {args.seconds:g} s, tmux {'detached' if args.detached else 'with a client'}")
+for mode in args.modes.split(","):
+    runs = [tmux_run(mode) for _ in range(args.runs)]
+    for phase, index in (("menu", 0), ("still picture", 1)):
+        r = [run[index] for run in runs]
+        host = median([x["host"] for x in r])
+        tm = median([x["tmux"] for x in r])
+        total = median([x["host"] + x["tmux"] for x in r])
+        wake = median([x["wakeups"] for x in r])
+        rate = median([x["bytes"] for x in r])
+        print(f"{mode:9} {phase:13}: host {host:.4f} + tmux {tm:.4f} = {total:.4f} core, "
+              f"{wake:.1f} wake-ups/s, {rate:.0f} bytes/s"
+              f"  (totals {', '.join('%.4f' % (x['host'] + x['tmux']) for x in r)})")
+starts = [startup_run() for _ in range(max(args.runs, 5))]
+print(f"start-up to the first drawn frame: median {median([s[0] for s in starts]) * 1000:.1f} ms, "
+      f"max {max(s[0] for s in starts) * 1000:.1f} ms; peak RSS {median([s[1] for s in starts]) / 1024:.2f} MB")
