@@ -217,6 +217,11 @@ void InputDecoder::dispatch_csi(std::uint8_t final_byte, Time now, std::vector<s
     }
     if (first) key_event(slot_for_code(*first), event, now, out);
   } else if (final_byte == '~') {
+    if (first == std::uint32_t{15} && event == Event::Press && fields.size() >= 2 && fields[1].parts[0] &&
+        ctrl_alone(*fields[1].parts[0])) {
+      screenshot_ = true;  // Ctrl+F5, in the usual encoding and the protocol's alike
+      return;
+    }
     if (first) key_event(slot_for_tilde(*first), event, now, out);
   } else if (final_byte == 'O' && p.empty()) {
     release_all(out);  // focus moved away: no release would reach us

@@ -47,6 +47,9 @@ class InputDecoder {
   // Ctrl+C was typed (the byte 0x03, or the keyboard protocol's Ctrl+C press) since the last
   // call: the user wants to leave. It is no key the program sees.
   bool take_interrupt() { return std::exchange(interrupt_, false); }
+  // Ctrl+F5 was pressed since the last call: the host takes a screenshot. No key the program
+  // sees either.
+  bool take_screenshot() { return std::exchange(screenshot_, false); }
   // The host pushed the protocol's flags: from now on releases are reported by the terminal.
   void set_releases_reported(bool on) { releases_reported_ = on; }
   bool any_held() const;
@@ -75,6 +78,7 @@ class InputDecoder {
   Probe probe_ = Probe::Waiting;
   bool flags_reply_seen_ = false;
   bool interrupt_ = false;
+  bool screenshot_ = false;
   bool releases_reported_ = false;
   std::array<std::optional<Time>, key_count> held_until_{};
   std::array<Time, key_count> pressed_at_{};

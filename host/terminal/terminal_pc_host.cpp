@@ -64,7 +64,7 @@ void TerminalPcHost::draw() {
     const auto [columns, rows] = tty_.size();
     encoder_.resize(columns, rows);
     encoder_.invalidate();
-    tty_.set_title(title_for(encoder_.fit()));
+    show_title();
     redraw_ = false;
   }
   out_.clear();
@@ -77,6 +77,17 @@ void TerminalPcHost::draw() {
 
 // The text has stood still for a few frames: only colours (or nothing) change.
 bool TerminalPcHost::paced() const { return frame_ - text_changed_at_ >= STILL_TEXT_FRAMES; }
+
+void TerminalPcHost::show_title() {
+  tty_.set_title(message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit()));
+}
+
+void TerminalPcHost::screenshot() {
+  if (vga_ == nullptr) return;
+  message_ = screenshots_.take(pc::Frame{frame_, vga_});
+  message_until_ = Clock::now() + MESSAGE_TIME;
+  show_title();
+}
 
 void TerminalPcHost::end_from_outside() {
   if (shutdown_.active()) return;
@@ -117,6 +128,7 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
     decoder_.set_releases_reported(true);
   }
   if (decoder_.take_interrupt()) end_from_outside();  // Ctrl+C
+  if (decoder_.take_screenshot()) screenshot();     // Ctrl+F5
   pass_user_keys(bytes);
 }
 
@@ -135,6 +147,10 @@ void TerminalPcHost::pass_user_keys(std::vector<std::uint8_t>& bytes) {
 // What is due by `now` without waiting: the shut-down's Esc levels, the decoder's releases,
 // the show's keys.
 void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& bytes) {
+  if (message_until_ && now >= *message_until_) {
+    message_until_.reset();
+    show_title();
+  }
   decoded_.clear();
   if (shutdown_.active()) {
     if (show_ && show_->playing()) show_->stop(bytes);
@@ -170,7 +186,7 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
       if (paced_until_ <= now) paced_until_ = now + pc::ticks_to_ns(COLOUR_PACE_FRAMES * pc::FRAME_TICKS);
       until = std::max(until, paced_until_);
     }
-    for (const auto& d : {decoder_.deadline(), shutdown_.deadline(),
+    for (const auto& d : {decoder_.deadline(), shutdown_.deadline(), message_until_,
                           show_ && !shutdown_.active() ? show_->deadline() : std::nullopt}) {
       if (d) until = std::min(until, *d);
     }

@@ -22,6 +22,7 @@
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/signal_pipe.h"
+#include "host/terminal/terminal_screenshot.h"
 #include "host/terminal/tty.h"
 #include "pc/host.h"
 
@@ -48,6 +49,8 @@ class TerminalPcHost final : public pc::Host {
   // Frames without a change of text before the pace applies: a scroll changes text every other
   // frame and is shown frame by frame.
   static constexpr std::uint64_t STILL_TEXT_FRAMES = 3;
+  // How long the title says where a screenshot went.
+  static constexpr std::chrono::seconds MESSAGE_TIME{4};
 
  private:
   void handle_signals();
@@ -56,6 +59,8 @@ class TerminalPcHost final : public pc::Host {
   void collect(Clock::time_point now, std::vector<std::uint8_t>& bytes);
   void end_from_outside();
   void draw();
+  void screenshot();
+  void show_title();
   bool paced() const;
   [[noreturn]] void give_up();
 
@@ -73,6 +78,9 @@ class TerminalPcHost final : public pc::Host {
   std::uint64_t text_changed_at_ = 0;  // the last frame whose text differed from the one before
   Clock::time_point paced_until_{};
   std::vector<std::uint8_t> pending_;  // keys waiting for the PC to catch up
+  TerminalScreenshot screenshots_;
+  std::string message_;  // in the title until message_until_
+  std::optional<Clock::time_point> message_until_;
   bool terminal_gone_ = false;
   bool redraw_ = false;
   std::string out_;

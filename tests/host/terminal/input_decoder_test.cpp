@@ -188,6 +188,35 @@ TEST(DecoderInterrupt, CtrlCAsksToLeaveAndIsNoKey) {
   }
 }
 
+// Ctrl+F5 asks for a screenshot; F5 alone, with other modifiers or released does not.
+TEST(DecoderScreenshot, CtrlF5AsksForAScreenshotAndIsNoKey) {
+  struct ScreenshotCase {
+    std::string input;
+    bool screenshot;
+  };
+  const ScreenshotCase cases[] = {
+      {"\x1b[15;5~", true},     // xterm's encoding, and the protocol's
+      {"\x1b[15;5:1~", true},   // with its event type
+      {"\x1b[15;133~", true},   // Num Lock on
+      {"\x1b[15;5:3~", false},  // the release
+      {"\x1b[15~", false},      // F5
+      {"\x1b[15;6~\x1b[15;7~", false},  // with Shift, with Alt
+      {"\x1b[17;5~", false},    // Ctrl+F6
+  };
+  for (const ScreenshotCase& c : cases) {
+    InputDecoder d;
+    d.set_releases_reported(true);
+    Bytes out;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(c.input.data());
+    d.feed({p, c.input.size()}, t0, out);
+    d.expire(t0 + std::chrono::seconds(10), out);
+    EXPECT_EQ(d.take_screenshot(), c.screenshot) << testing::PrintToString(c.input);
+    EXPECT_FALSE(d.take_screenshot());
+    EXPECT_FALSE(d.take_interrupt());
+    EXPECT_TRUE(out.empty()) << testing::PrintToString(c.input);
+  }
+}
+
 TEST(DecoderDeadline, TellsWhenTheNextReleaseOrTimeoutIsDue) {
   InputDecoder d;
   Bytes out;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "tests/host/terminal/menu_highlight.h"
@@ -189,6 +190,45 @@ TEST(TmuxSession, ASmallerPaneSaysHowToGoOnAndEscLeaves) {
   expect_clean_end(script);
 }
 
+// Ctrl+F5 writes the screen as a PNG into the pictures folder and the title says where, for a
+// few seconds; the program never sees the key.
+TEST(TmuxSession, CtrlF5SavesAScreenshotInThePicturesFolder) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string home = testing_support::temp_dir("home");
+  std::filesystem::create_directories(home + "/Pictures");
+  velq_test::SessionScript script("HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config");
+  Tmux tmux;
+  tmux.start(script, 80, 25);
+  ASSERT_TRUE(script.wait_for("pid", 10s));
+  ASSERT_TRUE(tmux.wait_for([](const VtermScreen& s) { return highlighted_label(s) == "Editorial"; }, 5s));
+  tmux.keys("C-F5");
+  std::string png;
+  for (int i = 0; i < 100 && png.empty(); ++i) {
+    std::this_thread::sleep_for(50ms);
+    for (const auto& f : std::filesystem::directory_iterator(home + "/Pictures")) png = f.path().string();
+  }
+  ASSERT_FALSE(png.empty()) << "no screenshot in " << home << "/Pictures";
+  EXPECT_EQ(std::filesystem::path(png).filename().string().rfind("velquorinth-", 0), 0u) << png;
+  EXPECT_EQ(std::filesystem::path(png).extension(), ".png");
+  const std::string bytes = testing_support::read_file(png);
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  // IHDR first: 720x400.
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\xd0\0\0\x01\x90", 8));
+  EXPECT_NE(bytes.find("pHYs"), std::string::npos) << "the display's pixel aspect";
+  EXPECT_NE(tmux.title().find("Screenshot saved: " + png), std::string::npos) << tmux.title();
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Editorial") << "the program saw no key";
+  EXPECT_TRUE(tmux.wait_for([&](const VtermScreen&) { return tmux.title() == hint; }, 8s))
+      << "the title goes back to the keys: " << tmux.title();
+  tmux.keys("Down");
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(highlighted_label(tmux.capture()), "Results");
+  tmux.keys("Escape");
+  expect_clean_end(script);
+  std::filesystem::remove_all(home);
+}
+
 // Show mode: the script plays in real time, looping, showing what the simulator shows for the
 // same frames; the user's first key ends it and works; Esc on the menu still ends the program.
 TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
@@ -237,6 +277,7 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   }
   tmux.keys("Escape");
   expect_clean_end(script);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
