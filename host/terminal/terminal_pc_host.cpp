@@ -10,8 +10,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "pc/time.h"
 #include "host/common/title_hint.h"
+#include "pc/time.h"
 
 namespace host::terminal {
 
