@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "host/common/title_hint.h"
+
 namespace host::window {
 
 // The title: the pack's name and, in the pack's language, the keys that work everywhere.
-inline constexpr const char* TITLE = "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen \xC2\xB7 Enter \xC3\xB6" "ffnen \xC2\xB7 Esc zur\xC3\xBC" "ck/Ende";
+inline constexpr const char* TITLE = TITLE_HINT;
 
 class Window {
  public:
