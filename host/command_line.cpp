@@ -43,6 +43,30 @@ const char* const USAGE =
     "1997 program returned it), 255 when the farewell cannot be written, 1 when there is\n"
     "nothing to show the pack on, 2 for a bad command line.\n";
 
+namespace {
+
+// The value of option `name` at args[i], given as "NAME VALUE" or "NAME=VALUE"; nothing (with
+// `error` set) when it is missing or empty. `what` says what the value is, for the message.
+std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                                        const char* what, std::string& error) {
+  const std::string& a = args[i];
+  std::string value;
+  if (a == name) {
+    if (i + 1 < args.size()) value = args[++i];
+  } else {
+    value = a.substr(name.size() + 1);
+  }
+  if (value.empty()) {
+    error = name + " needs " + what;
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool is_option(const std::string& a, const std::string& name) { return a == name || a.rfind(name + "=", 0) == 0; }
+
+}  // namespace
+
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
   CommandLine c;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -51,38 +75,12 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
       c.help = true;
     } else if (a == "--version") {
       c.version = true;
-    } else if (a == "--play" || a.rfind("--play=", 0) == 0) {
-      std::string value;
-      if (a == "--play") {
-        if (i + 1 >= args.size()) {
-          error = "--play needs a key script";
-          return std::nullopt;
-        }
-        value = args[++i];
-      } else {
-        value = a.substr(7);
-      }
-      if (value.empty()) {
-        error = "--play needs a key script";
-        return std::nullopt;
-      }
-      c.play = value;
-    } else if (a == "--export" || a.rfind("--export=", 0) == 0) {
-      std::string value;
-      if (a == "--export") {
-        if (i + 1 >= args.size()) {
-          error = "--export needs a folder";
-          return std::nullopt;
-        }
-        value = args[++i];
-      } else {
-        value = a.substr(9);
-      }
-      if (value.empty()) {
-        error = "--export needs a folder";
-        return std::nullopt;
-      }
-      c.export_dir = value;
+    } else if (is_option(a, "--play")) {
+      c.play = option_value(args, i, "--play", "a key script", error);
+      if (!c.play) return std::nullopt;
+    } else if (is_option(a, "--export")) {
+      c.export_dir = option_value(args, i, "--export", "a folder", error);
+      if (!c.export_dir) return std::nullopt;
     } else {
       error = "unknown option " + quoted(a) + " (see --help)";
       return std::nullopt;
