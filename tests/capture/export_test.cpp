@@ -12,12 +12,12 @@
 #include "capture/export.h"
 #include "content/look/picture_spans.h"
 #include "render/font.h"
-#include "tests/capture/child.h"
+#include "tests/support/forked_child.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
-using capture_test::ChildLimits;
-using capture_test::in_child;
+using testing_support::ChildLimits;
+using testing_support::in_child;
 using testing_support::read_file;
 using testing_support::run_sim_args;
 using testing_support::temp_dir;

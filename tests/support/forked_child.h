@@ -9,7 +9,7 @@
 #include <csignal>
 #include <functional>
 
-namespace capture_test {
+namespace testing_support {
 
 struct ChildLimits {
   bool as_nobody = false;    // drop to uid/gid 65534 when running as root
@@ -33,4 +33,4 @@ inline int in_child(const ChildLimits& limits, const std::function<int()>& body)
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace capture_test
+}  // namespace testing_support
