@@ -16,6 +16,9 @@ class FrameDisplay {
   virtual bool needs_redraw() const = 0;
   // The window's size or contents changed: the next show draws it whole. Any thread.
   virtual void invalidate() = 0;
+  // Readies what drawing the first picture needs, while the host would only sleep (program
+  // thread). Nothing is shown.
+  virtual void prepare() {}
 };
 
 }  // namespace host::window

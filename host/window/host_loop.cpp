@@ -76,6 +76,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     if (show_ && show_->playing()) until = std::min(until, show_->deadline().value_or(until));
     until = std::min(until, captures_.deadline().value_or(until));
     if (now >= until) continue;
+    if (!lost_) p_.display.prepare();
     sleep(p_.frames.wall_time(until), bytes);
     if (!bytes.empty()) {
       p_.trace.keys(bytes);

@@ -76,6 +76,11 @@ bool X11ImageDisplay::canvas_ready() {
   return image_ != nullptr;
 }
 
+void X11ImageDisplay::prepare() {
+  if (image_ != nullptr || !canvas_ready()) return;
+  std::fill(canvas_.get(), canvas_.get() + static_cast<std::size_t>(canvas_w_) * canvas_h_, 0u);
+}
+
 void X11ImageDisplay::clear_bars() {
   const Rect t = scaler_.target();
   for (int y = 0; y < canvas_h_; ++y) {

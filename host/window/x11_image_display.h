@@ -27,6 +27,9 @@ class X11ImageDisplay final : public FrameDisplay {
   void show(const render::Image& image, Rect changed) override;
   bool needs_redraw() const override { return whole_; }
   void invalidate() override { whole_ = true; }
+  // The canvas allocated and its pages touched (black) before the first frame comes, so the
+  // first whole picture is only scaled and sent.
+  void prepare() override;
 
  private:
   X11ImageDisplay() = default;
