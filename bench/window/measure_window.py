@@ -26,8 +26,12 @@ PERIOD = 449 * 900 / 28.322e6
 
 
 def start_xvfb(screen):
+    # -noreset: a desktop's server always has clients and never starts over between programs.
+    # Without it Xvfb resets when the last client leaves, and the next start's connection waits
+    # for that reset (30-45 ms here), which is the server's time, not the host's.
     r, w = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", screen + "x24", "-nolisten", "tcp",
+                             "-noreset"],
                             pass_fds=(w,), stderr=subprocess.DEVNULL)
     os.close(w)
     data = b""
