@@ -12,6 +12,7 @@
 #include "capture/export.h"
 #include "content/look/picture_spans.h"
 #include "render/font.h"
+#include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/sim_run.h"
 
@@ -147,13 +148,11 @@ class Export : public testing::Test {
 TEST_F(Export, WritesEveryPictureInThreeFormatsNamedByItsLabel) {
   EXPECT_EQ(ran_.status, 0) << ran_.err;
   EXPECT_EQ(ran_.err, "");
-  std::vector<std::string> expected, found;
+  std::vector<std::string> expected;
   for (const auto& p : content::named_pictures())
     for (const char* ext : {".bin", ".xb", ".png"}) expected.push_back(std::string(p.info->label) + ext);
-  for (const auto& e : fs::directory_iterator(*dir_)) found.push_back(e.path().filename().string());
   std::sort(expected.begin(), expected.end());
-  std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, expected);
+  EXPECT_EQ(testing_support::file_names(*dir_), expected);
   EXPECT_EQ(std::count(ran_.out.begin(), ran_.out.end(), '\n'), 39) << "one line a file";
   EXPECT_NE(ran_.out.find(*dir_ + "/Dampflok.png\n"), std::string::npos) << ran_.out;
 }
@@ -344,10 +343,7 @@ TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
     });
     EXPECT_EQ(status, 1) << c.what;
     EXPECT_EQ(read_file(message), c.error) << c.what;
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(c.folder)) left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, c.left) << c.what << ": complete files only";
+    EXPECT_EQ(testing_support::file_names(c.folder), c.left) << c.what << ": complete files only";
   }
   EXPECT_EQ(read_file(dir + "/full/Menu.bin").size(), 25u * 160 + 129);
   fs::permissions(locked, fs::perms::owner_all);

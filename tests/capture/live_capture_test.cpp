@@ -13,11 +13,13 @@
 #include "capture/screenshot.h"
 #include "render/render.h"
 #include "tests/capture/apng_decode.h"
+#include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildLimits;
+using testing_support::file_names;
 using testing_support::in_child;
 using testing_support::read_file;
 using testing_support::temp_dir;
@@ -35,13 +37,6 @@ std::chrono::system_clock::time_point show_time() {
   t.tm_sec = 7;
   t.tm_isdst = -1;
   return std::chrono::system_clock::from_time_t(std::mktime(&t));
-}
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The display at frame f of a made-up session: colour 5 pulses, a counter ticks in the top
@@ -102,7 +97,7 @@ TEST(Screenshot, SavedAsPngUnderAFreeName) {
   EXPECT_EQ(first.path, dir + "/velquorinth-19970329-220007.png");
   EXPECT_EQ(second.path, dir + "/velquorinth-19970329-220007-2.png");
   EXPECT_EQ(first.message, "Screenshot saved: " + first.path);
-  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"velquorinth-19970329-220007-2.png", "velquorinth-19970329-220007.png"}));
+  EXPECT_EQ(file_names(dir), (std::vector<std::string>{"velquorinth-19970329-220007-2.png", "velquorinth-19970329-220007.png"}));
 
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
@@ -149,7 +144,7 @@ TEST(Screenshot, FailuresAreOneLineAndLeaveNothing) {
     EXPECT_EQ(status, 1) << c.what;
     const std::string said = read_file(message);
     EXPECT_EQ(said, "Screenshot failed: cannot write '" + c.folder + "/velquorinth-19970329-220007.png': " + c.cause) << c.what;
-    EXPECT_EQ(names_in(dir), std::vector<std::string>{"locked"}) << c.what;
+    EXPECT_EQ(file_names(dir), std::vector<std::string>{"locked"}) << c.what;
     EXPECT_TRUE(fs::is_empty(locked)) << c.what;
   }
   fs::permissions(locked, fs::perms::owner_all);
@@ -170,14 +165,14 @@ TEST(LiveRecorder, RecordsWhatWasShownAtTheFrameClock) {
     recorder.offer(pc::Frame{f, &vga});
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  EXPECT_EQ(names_in(dir).size(), 1u) << "only the hidden staged file until stop";
+  EXPECT_EQ(file_names(dir).size(), 1u) << "only the hidden staged file until stop";
   const auto r = recorder.stop();
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_FALSE(recorder.recording());
   EXPECT_EQ(r.path, dir + "/velquorinth-19970329-220007.apng");
   EXPECT_EQ(r.frames, 140u);
   EXPECT_EQ(r.message.rfind("Recording saved: " + r.path + " (2.0 s", 0), 0u) << r.message;
-  EXPECT_EQ(names_in(dir), std::vector<std::string>{"velquorinth-19970329-220007.apng"});
+  EXPECT_EQ(file_names(dir), std::vector<std::string>{"velquorinth-19970329-220007.apng"});
   if (r.skipped == 0) {
     // Nothing was skipped: the frames are exactly those that changed.
     const auto d = capture_test::decode_apng(read_file(r.path));
@@ -262,7 +257,7 @@ TEST(LiveRecorder, ARecorderDestroyedWhileRecordingKeepsTheFile) {
       recorder.offer(pc::Frame{f, &vga});
     }
   }
-  EXPECT_EQ(names_in(dir), std::vector<std::string>{"velquorinth-19970329-220007.apng"});
+  EXPECT_EQ(file_names(dir), std::vector<std::string>{"velquorinth-19970329-220007.apng"});
   check_recording(dir + "/velquorinth-19970329-220007.apng", 0, 20, ~0ull);
   fs::remove_all(dir);
 }

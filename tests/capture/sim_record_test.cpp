@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/files.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
@@ -74,10 +75,7 @@ TEST(SimRecord, RecordingsAppearWhenTheRunIsCompleteRangesPastItsEndIncluded) {
   const auto r = run_sim_args({"--keys", dir + "/keys", "--record", "10-20:" + dir + "/a.apng",
                                "--record", "25-500:" + dir + "/b.apng", "--record", "400-410:" + dir + "/c.apng"});
   EXPECT_EQ(r.status, 18) << r.err;
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.apng", "b.apng", "c.apng", "keys"}));
+  EXPECT_EQ(testing_support::file_names(dir), (std::vector<std::string>{"a.apng", "b.apng", "c.apng", "keys"}));
   for (const char* name : {"a.apng", "b.apng", "c.apng"})
     EXPECT_EQ(read_file(dir + "/" + name).substr(1, 3), "PNG") << name;
   fs::remove_all(dir);

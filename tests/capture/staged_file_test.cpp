@@ -8,24 +8,19 @@
 
 #include "render/png.h"
 #include "render/staged_file.h"
+#include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildLimits;
+using testing_support::file_names;
 using testing_support::in_child;
 using testing_support::read_file;
 using testing_support::temp_dir;
 using testing_support::write_file;
 
 namespace {
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool write_text(render::StagedFile& f, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), f.stream()) == text.size();
@@ -50,18 +45,18 @@ TEST(StagedFile, TheTargetChangesOnlyAtCommitAndNoTemporaryFileStays) {
     ASSERT_TRUE(write_text(*f, "new contents"));
     std::fflush(f->stream());
     EXPECT_EQ(read_file(target), "old") << "not yet committed";
-    EXPECT_EQ(names_in(dir).size(), 2u) << "the staged file lies beside the target";
+    EXPECT_EQ(file_names(dir).size(), 2u) << "the staged file lies beside the target";
     ASSERT_TRUE(f->commit(error)) << error;
   }
   EXPECT_EQ(read_file(target), "new contents");
-  EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(file_names(dir), std::vector<std::string>{"out.txt"});
   {
     auto dropped = render::StagedFile::open(target, error);
     ASSERT_TRUE(dropped) << error;
     write_text(*dropped, "never seen");
   }
   EXPECT_EQ(read_file(target), "new contents") << "dropped without commit";
-  EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(file_names(dir), std::vector<std::string>{"out.txt"});
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   const mode_t mask = ::umask(0);
@@ -97,7 +92,7 @@ TEST(StagedFile, CommitNewNeverReplacesAFile) {
   EXPECT_EQ(read_file(dir + "/taken.png"), "someone's");
   ASSERT_TRUE(f->commit_new(dir + "/free.png", exists, error)) << error;
   EXPECT_EQ(read_file(dir + "/free.png"), "mine");
-  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"free.png", "taken.png"}));
+  EXPECT_EQ(file_names(dir), (std::vector<std::string>{"free.png", "taken.png"}));
   fs::remove_all(dir);
 }
 
@@ -140,7 +135,7 @@ TEST(StagedFile, FailedWritesLeaveNothingBehind) {
     EXPECT_EQ(status, 1) << c.what;
     EXPECT_NE(error.find("cannot write '" + c.path + "': " + c.cause), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line";
-    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"locked", "old.png"})) << c.what;
+    EXPECT_EQ(file_names(dir), (std::vector<std::string>{"locked", "old.png"})) << c.what;
     EXPECT_TRUE(fs::is_empty(locked)) << c.what;
     EXPECT_EQ(read_file(dir + "/old.png"), "the old picture") << c.what;
   }

@@ -277,12 +277,7 @@ class PicTool : public ::testing::Test {
     for (const auto& p : pictures) list.push_back((dir_ / (std::string(p.first) + ".pic")).string());
     return list;
   }
-  std::vector<std::string> listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> listing() const { return testing_support::file_names(dir_); }
   std::filesystem::path dir_;
 };
 

@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 #include "tests/scenario/scenario.h"
+#include "tests/support/files.h"
 #include "tests/support/run.h"
 
+using testing_support::file_names;
 using testing_support::read_file;
 using testing_support::run_sim_args;
 using testing_support::temp_dir;
@@ -21,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names in a directory, hidden ones included: what a run may have left behind.
-std::set<std::string> listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 }  // namespace
 
@@ -47,7 +42,7 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
   fs::create_symlink(existing, dir + "/link");
   fs::create_symlink(keys, dir + "/key_link");
   fs::create_directory_symlink(dir, dir + "/same_dir");
-  const std::set<std::string> fixture = listing(dir);
+  const auto fixture = file_names(dir);
   const std::string last = "22824479180533", past_last = "22824479180534";
   const Case cases[] = {
       {"", {"--bogus"}, "unknown option '--bogus'"},
@@ -119,7 +114,7 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(trace)) << what << ": no trace was started";
     EXPECT_EQ(read_file(existing), "kept") << what;
     EXPECT_EQ(read_file(keys), script_before) << what;
-    EXPECT_EQ(listing(dir), fixture) << what << ": nothing left behind";
+    EXPECT_EQ(file_names(dir), fixture) << what << ": nothing left behind";
   }
   std::filesystem::remove_all(dir);
 }
@@ -138,7 +133,7 @@ TEST(SimCommandLine, OutputsTakeTheirPlaceOnlyWhenTheRunIsComplete) {
   fs::create_symlink("not_yet.png", dir + "/dangling.png");
 
   // A run that fails while writing: every file as it was, nothing left beside them.
-  const auto before = listing(dir);
+  const auto before = file_names(dir);
   const auto failed = run_sim_args({"--keys", keys, "--trace", dir + "/trace", "--dump", "5:" + dir + "/dump",
                                     "--dump", "6:/dev/full"});
   EXPECT_EQ(failed.status, 2);
@@ -146,7 +141,7 @@ TEST(SimCommandLine, OutputsTakeTheirPlaceOnlyWhenTheRunIsComplete) {
       << failed.err;
   EXPECT_EQ(read_file(dir + "/trace"), "old trace");
   EXPECT_EQ(read_file(dir + "/dump"), "old dump");
-  EXPECT_EQ(listing(dir), before);
+  EXPECT_EQ(file_names(dir), before);
 
   // A complete run: every output in its place.
   const auto r = run_sim_args({"--keys", keys, "--trace", dir + "/trace", "--dump", "5:" + dir + "/dump",
@@ -163,8 +158,9 @@ TEST(SimCommandLine, OutputsTakeTheirPlaceOnlyWhenTheRunIsComplete) {
   EXPECT_TRUE(fs::is_symlink(dir + "/dangling.png"));
   EXPECT_EQ(read_file(dir + "/not_yet.png").substr(1, 3), "PNG");
   auto after = before;
-  after.insert("not_yet.png");
-  EXPECT_EQ(listing(dir), after) << "no temporary file left";
+  after.push_back("not_yet.png");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(file_names(dir), after) << "no temporary file left";
   std::filesystem::remove_all(dir);
 }
 

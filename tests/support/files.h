@@ -1,7 +1,8 @@
-// Files for tests: a fresh directory, and whole files read and written.
+// Files for tests: a fresh directory, what is in one, and whole files read and written.
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -11,6 +12,9 @@ std::string temp_dir(const std::string& label = "test");
 // The whole file as bytes; empty when it is missing or cannot be read (tests poll for files
 // that appear later).
 std::string read_file(const std::filesystem::path& path);
+
+// The names in a directory, hidden ones included, sorted: what a run may have left behind.
+std::vector<std::string> file_names(const std::filesystem::path& dir);
 
 // Writes text as the whole file; throws when it cannot.
 void write_file(const std::filesystem::path& path, const std::string& text);
