@@ -131,17 +131,16 @@ Ticks EmulatedPc::quiet_until(Ticks edge) const {
   if (!presented_ || !(vga_ == *presented_)) return edge;
   if (!shows_blinking()) return NEVER;
   const std::int64_t f = last_presented_ + 1;
-  const std::int64_t flip = (f / 16 + 1) * 16;  // the first frame of the next blink half
+  const auto half = static_cast<std::int64_t>(BLINK_HALF_PERIOD);
+  const std::int64_t flip = (f / half + 1) * half;  // the first frame of the next blink half
   return std::max(edge, retrace_end(flip));
 }
 
 // The cursor, or a character with the blink bit while blinking is on, is on screen.
 bool EmulatedPc::shows_blinking() const {
-  const std::uint8_t start = vga_.cursor_start();
-  const bool cursor = (start & 0x20) == 0 && (start & 0x1F) <= vga_.cursor_end() && (start & 0x1F) < 16;
-  if (cursor) return true;
+  if (vga_.cursor_shape_on()) return true;
   if (!vga_.blink_enabled()) return false;
-  const std::size_t first = (vga_.crtc[CRTC_START_HIGH] << 8 | vga_.crtc[CRTC_START_LOW]) % TEXT_CELLS;
+  const std::size_t first = vga_.start_address();
   // The screen, the row below it that a row scan shows, and the cell a panned row shows.
   for (std::size_t i = 0; i < SCREEN_CELLS + SCREEN_COLUMNS + 1; ++i) {
     if ((vga_.text[(first + i) % TEXT_CELLS] & 0x8000) != 0) return true;

@@ -26,6 +26,9 @@ inline constexpr int CRTC_START_LOW = 0x0D;
 inline constexpr int CRTC_CURSOR_HIGH = 0x0E;
 inline constexpr int CRTC_CURSOR_LOW = 0x0F;
 
+// Frames a blinking character or the cursor stays hidden, then shown.
+inline constexpr std::uint64_t BLINK_HALF_PERIOD = 16;
+
 struct VgaState {
   // Cells as 16-bit words, character in the low byte, attribute in the high byte.
   std::array<std::uint16_t, TEXT_CELLS> text{};
@@ -40,6 +43,16 @@ struct VgaState {
   std::uint8_t cursor_end() const { return crtc[CRTC_CURSOR_END] & 0x1F; }
   std::uint16_t cursor_location() const {
     return static_cast<std::uint16_t>(crtc[CRTC_CURSOR_HIGH] << 8 | crtc[CRTC_CURSOR_LOW]);
+  }
+  // The cursor's shape draws: not switched off (bit 5), and its first line is on or above
+  // its last and inside the 16-line cell.
+  bool cursor_shape_on() const {
+    const int first = cursor_start() & 0x1F;
+    return (cursor_start() & 0x20) == 0 && first <= cursor_end() && first < 16;
+  }
+  // The cell the screen starts at.
+  std::uint16_t start_address() const {
+    return static_cast<std::uint16_t>((crtc[CRTC_START_HIGH] << 8 | crtc[CRTC_START_LOW]) % TEXT_CELLS);
   }
   bool blink_enabled() const { return (attr[ATTR_MODE_CONTROL] & 0x08) != 0; }
   bool line_graphics() const { return (attr[ATTR_MODE_CONTROL] & 0x04) != 0; }

@@ -23,12 +23,9 @@ constexpr std::uint32_t dac_colour(const std::array<std::uint8_t, 3>& entry) {
 // The 16 attribute colours as the VGA shows them now, 0xFFRRGGBB.
 std::array<std::uint32_t, 16> attribute_colours(const pc::VgaState& vga);
 
-// Frames a blinking character or the cursor stays hidden, then shown.
-inline constexpr std::uint64_t BLINK_HALF_PERIOD = 16;
-
 // Blinking things show in the second half of every blink period.
 constexpr bool blink_visible(std::uint64_t frame_number) {
-  return (frame_number / BLINK_HALF_PERIOD) % 2 == 1;
+  return (frame_number / pc::BLINK_HALF_PERIOD) % 2 == 1;
 }
 
 // The attribute colours (0-15) a cell shows.
