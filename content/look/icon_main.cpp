@@ -3,37 +3,36 @@
 // C++ definition of velquorinth_icon_size and velquorinth_icon_pixels (0xAARRGGBB) for the window.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "content/look/icon.h"
 #include "content/look/png_file.h"
+#include "render/staged_file.h"
 
 namespace {
 
 bool write_source(const std::string& path, const look::IconImage& image, std::string& error) {
-  std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
-  out << "// The pack's icon, " << image.width << "x" << image.height
-      << " pixels 0xAARRGGBB row after row; made by velq-icon at build time.\n"
-         "#include <cstdint>\n"
-         "extern const int velquorinth_icon_size;\n"
-         "extern const std::uint32_t velquorinth_icon_pixels[];\n"
-         "const int velquorinth_icon_size = "
-      << image.width << ";\nconst std::uint32_t velquorinth_icon_pixels[] = {";
+  std::string text = "// The pack's icon, " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                     " pixels 0xAARRGGBB row after row; made by velq-icon at build time.\n"
+                     "#include <cstdint>\n"
+                     "extern const int velquorinth_icon_size;\n"
+                     "extern const std::uint32_t velquorinth_icon_pixels[];\n"
+                     "const int velquorinth_icon_size = " +
+                     std::to_string(image.width) + ";\nconst std::uint32_t velquorinth_icon_pixels[] = {";
   char buf[16];
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
     std::snprintf(buf, sizeof buf, "%s0x%08x,", i % 8 == 0 ? "\n   " : " ", static_cast<unsigned>(image.pixels[i]));
-    out << buf;
+    text += buf;
   }
-  out << "\n};\n";
-  out.close();
-  if (!out || std::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
-    error = "cannot write '" + path + "'";
-    std::remove((path + ".tmp").c_str());
-    return false;
+  text += "\n};\n";
+  auto file = render::StagedFile::open(path, error);
+  if (!file) return false;
+  if (std::fwrite(text.data(), 1, text.size(), file->stream()) != text.size()) {
+    error = render::write_error(path);
+    return false;  // the staged file is dropped
   }
-  return true;
+  return file->commit(error);
 }
 
 int usage() {
