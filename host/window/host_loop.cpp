@@ -151,7 +151,7 @@ void HostLoop::check_lost(std::vector<std::uint8_t>& bytes) {
   lost_ = true;
   // Nothing touches the display any more; the program ends through its own shut-down.
   p_.path.stop();
-  p_.pace.release();
+  p_.frames.release();
   p_.window.abandon();
   captures_.abandon();
   const char* name = std::getenv("DISPLAY");

@@ -31,7 +31,6 @@ struct HostParts {
   FrameDisplay& display;  // for invalidation; drawn by the path
   FramePath& path;
   PacedFrames& frames;
-  Pace& pace;
   TraceLog& trace;
   const Wakeup& wakeup;
   X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
