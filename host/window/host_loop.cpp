@@ -88,19 +88,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
 void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes) {
   using std::chrono::steady_clock;
   const bool infinite = !until || *until == Time::max();
-  if (p_.x11 == nullptr || lost_) {
-    if (lost_) {
-      // No display: the wake-up (signals) and the deadline only.
-      pollfd fd{p_.wakeup.fd(), POLLIN, 0};
-      timespec ts{};
-      if (!infinite) {
-        const auto left = std::max(*until - steady_clock::now(), steady_clock::duration::zero());
-        ts.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(left).count();
-        ts.tv_nsec = (left - std::chrono::seconds(ts.tv_sec)).count();
-      }
-      if (ppoll(&fd, 1, infinite ? nullptr : &ts, nullptr) > 0) p_.wakeup.take();
-      return;
-    }
+  if (p_.x11 == nullptr) {
     // Not on X: SDL's own wait, a tenth of a second at most so signals are seen.
     int ms = 100;
     if (!infinite) {
@@ -112,11 +100,13 @@ void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes
     return;
   }
   // Events Xlib read while drawing are queued already: the descriptor would not wake for them.
-  if (p_.x11->events_queued()) {
+  if (!lost_ && p_.x11->events_queued()) {
     pump_ = true;
     return;
   }
-  pollfd fds[2] = {{p_.wakeup.fd(), POLLIN, 0}, {p_.x11->fd(), POLLIN | POLLRDHUP, 0}};
+  // With the display lost, the wake-up (signals) and the deadline only: poll passes over a
+  // negative descriptor.
+  pollfd fds[2] = {{p_.wakeup.fd(), POLLIN, 0}, {lost_ ? -1 : p_.x11->fd(), POLLIN | POLLRDHUP, 0}};
   timespec ts{};
   if (!infinite) {
     const auto left = std::max(*until - steady_clock::now(), steady_clock::duration::zero());
