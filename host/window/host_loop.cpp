@@ -30,10 +30,8 @@ HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> 
     : p_(parts), show_script_(std::move(show)), captures_(parts.window) {}
 
 void HostLoop::present(const pc::Frame& frame) {
-  if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) {
-    std::vector<std::uint8_t> none;  // the shut-down's bytes go out at the next wait
-    check_lost(none);
-  }
+  // The shut-down's bytes (the held keys let go, then Esc) go out at the next wait.
+  if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) check_lost(pending_);
   p_.frames.present(frame);
   if (!lost_) captures_.frame(frame);
   // The show begins with the program: frame F of the script is F frames after frame 0.
@@ -44,6 +42,8 @@ void HostLoop::present(const pc::Frame& frame) {
 }
 
 void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
+  bytes.insert(bytes.end(), pending_.begin(), pending_.end());
+  pending_.clear();
   for (;;) {
     take_events(bytes);
     if (StopSignals::count() != signals_seen_) {

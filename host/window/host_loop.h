@@ -66,6 +66,7 @@ class HostLoop final : public pc::Host {
   Captures captures_;
   bool pump_ = true;   // the connection had something to read: SDL's events are pumped once
   bool lost_ = false;
+  std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
   std::vector<SDL_Scancode> held_;
   TapHold taps_;
   std::vector<std::uint16_t> due_;
