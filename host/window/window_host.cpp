@@ -186,7 +186,8 @@ int run(RunProgram run_program, const RunOptions& options) {
     }
   } else {
     // On X, an image of our own sent a rectangle at a time; elsewhere SDL's window surface.
-    std::unique_ptr<FrameDisplay> display = X11ImageDisplay::create(window->get());
+    std::unique_ptr<FrameDisplay> display;
+    if (x11) display = X11ImageDisplay::create(*x11);
     if (!display) display = std::make_unique<SurfaceDisplay>(window->get());
     InlinePath path(*display, shown);
     run_with(*display, path);
