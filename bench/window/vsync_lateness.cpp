@@ -12,19 +12,13 @@ int main() {
   for (const int hz : {60, 75}) {
     window_test::PacedRun run;
     window_test::run(hz, false, run);
-    std::vector<double> late;
-    for (const auto& [n, at] : run.r.completed) {
-      if (at >= run.r.shutdown_at) break;
-      const auto due = run.start + host::frame_end(n);
-      late.push_back(std::chrono::duration<double, std::milli>(at - due).count());
-    }
-    std::sort(late.begin(), late.end());
+    const std::vector<double> late = window_test::lateness_ms(run);
     if (late.empty()) return 1;
-    const auto q = [&](double f) { return late[static_cast<std::size_t>(f * static_cast<double>(late.size() - 1))]; };
     const auto over = std::count_if(late.begin(), late.end(), [](double l) { return l > 2.0; });
     std::printf("%d Hz vsync present: %zu passes, lateness median %.3f ms, 99%% %.3f ms, largest %.3f ms, %ld over 2 ms "
                 "(exit status %d)\n",
-                hz, late.size(), q(0.5), q(0.99), late.back(), static_cast<long>(over), run.status);
+                hz, late.size(), window_test::quantile(late, 0.5), window_test::quantile(late, 0.99),
+                *std::max_element(late.begin(), late.end()), static_cast<long>(over), run.status);
   }
   return 0;
 }

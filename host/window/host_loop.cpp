@@ -30,10 +30,8 @@ HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> 
     : p_(parts), show_script_(std::move(show)), captures_(parts.window) {}
 
 void HostLoop::present(const pc::Frame& frame) {
-  if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) {
-    std::vector<std::uint8_t> none;  // the shut-down's bytes go out at the next wait
-    check_lost(none);
-  }
+  // The shut-down's bytes (the held keys let go, then Esc) go out at the next wait.
+  if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) check_lost(pending_);
   p_.frames.present(frame);
   if (!lost_) captures_.frame(frame);
   // The show begins with the program: frame F of the script is F frames after frame 0.
@@ -44,6 +42,8 @@ void HostLoop::present(const pc::Frame& frame) {
 }
 
 void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
+  bytes.insert(bytes.end(), pending_.begin(), pending_.end());
+  pending_.clear();
   for (;;) {
     take_events(bytes);
     if (StopSignals::count() != signals_seen_) {
@@ -88,19 +88,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
 void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes) {
   using std::chrono::steady_clock;
   const bool infinite = !until || *until == Time::max();
-  if (p_.x11 == nullptr || lost_) {
-    if (lost_) {
-      // No display: the wake-up (signals) and the deadline only.
-      pollfd fd{p_.wakeup.fd(), POLLIN, 0};
-      timespec ts{};
-      if (!infinite) {
-        const auto left = std::max(*until - steady_clock::now(), steady_clock::duration::zero());
-        ts.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(left).count();
-        ts.tv_nsec = (left - std::chrono::seconds(ts.tv_sec)).count();
-      }
-      if (ppoll(&fd, 1, infinite ? nullptr : &ts, nullptr) > 0) p_.wakeup.take();
-      return;
-    }
+  if (p_.x11 == nullptr) {
     // Not on X: SDL's own wait, a tenth of a second at most so signals are seen.
     int ms = 100;
     if (!infinite) {
@@ -112,11 +100,13 @@ void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes
     return;
   }
   // Events Xlib read while drawing are queued already: the descriptor would not wake for them.
-  if (p_.x11->events_queued()) {
+  if (!lost_ && p_.x11->events_queued()) {
     pump_ = true;
     return;
   }
-  pollfd fds[2] = {{p_.wakeup.fd(), POLLIN, 0}, {p_.x11->fd(), POLLIN | POLLRDHUP, 0}};
+  // With the display lost, the wake-up (signals) and the deadline only: poll passes over a
+  // negative descriptor.
+  pollfd fds[2] = {{p_.wakeup.fd(), POLLIN, 0}, {lost_ ? -1 : p_.x11->fd(), POLLIN | POLLRDHUP, 0}};
   timespec ts{};
   if (!infinite) {
     const auto left = std::max(*until - steady_clock::now(), steady_clock::duration::zero());
@@ -151,7 +141,7 @@ void HostLoop::check_lost(std::vector<std::uint8_t>& bytes) {
   lost_ = true;
   // Nothing touches the display any more; the program ends through its own shut-down.
   p_.path.stop();
-  p_.pace.release();
+  p_.frames.release();
   p_.window.abandon();
   captures_.abandon();
   const char* name = std::getenv("DISPLAY");

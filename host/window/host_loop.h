@@ -31,7 +31,6 @@ struct HostParts {
   FrameDisplay& display;  // for invalidation; drawn by the path
   FramePath& path;
   PacedFrames& frames;
-  Pace& pace;
   TraceLog& trace;
   const Wakeup& wakeup;
   X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
@@ -67,6 +66,7 @@ class HostLoop final : public pc::Host {
   Captures captures_;
   bool pump_ = true;   // the connection had something to read: SDL's events are pumped once
   bool lost_ = false;
+  std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
   std::vector<SDL_Scancode> held_;
   TapHold taps_;
   std::vector<std::uint16_t> due_;

@@ -8,7 +8,6 @@ void InlinePath::frame(const pc::Frame& frame, bool every) {
   if (stopped_) return;
   const bool changed = renderer_.render(frame);
   any_ = true;
-  last_ = frame.number;
   if (!changed && !every && !display_.needs_redraw()) return;
   const render::Area a = renderer_.changed_area();
   const Rect area{a.x, a.y, a.w, a.h};

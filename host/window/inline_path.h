@@ -1,4 +1,5 @@
-// Frames rendered and shown on the program's thread, for a display that never waits.
+// Frames rendered and shown at once on the calling thread: the program's, for a display that
+// never waits; the presenting thread's, for one that waits for its refresh.
 #pragma once
 #include "host/window/frame_display.h"
 #include "host/window/frame_path.h"
@@ -20,7 +21,6 @@ class InlinePath final : public FramePath {
   render::Renderer renderer_;
   bool any_ = false;  // a frame has been rendered
   bool stopped_ = false;
-  std::uint64_t last_ = 0;
 };
 
 }  // namespace host::window

@@ -26,7 +26,6 @@ class Pace {
   Pace(Duration refresh, Duration lead, Time start);
 
   bool display_locked() const { return locked_; }
-  Duration refresh() const { return refresh_; }
 
   // The emulated clock's time at wall time `wall`.
   Time now(Time wall) const;

@@ -32,6 +32,8 @@ class PacedFrames {
   void present(const pc::Frame& frame);
   // What the frame path reports shown (any thread).
   void shown(std::uint64_t number, Time when);
+  // Nothing will be shown any more (the display is gone): the pace holds the clock back no more.
+  void release() { pace_.release(); }
 
  private:
   Pace& pace_;

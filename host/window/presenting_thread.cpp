@@ -1,6 +1,6 @@
 #include "host/window/presenting_thread.h"
 
-#include "render/render.h"
+#include "host/window/inline_path.h"
 
 namespace host::window {
 
@@ -58,9 +58,9 @@ void PresentingThread::run(MakeDisplay make) {
   }
   cv_.notify_all();
   if (!display) return;
-  render::Renderer renderer;
+  // Rendered and shown here as the inline path does on the program's thread.
+  InlinePath path(*display, shown_);
   pc::VgaState vga;
-  bool any = false;
   for (;;) {
     std::uint64_t number = 0;
     bool fresh = false, every = false;
@@ -77,17 +77,11 @@ void PresentingThread::run(MakeDisplay make) {
       }
       redraw_ = false;
     }
-    if (!fresh) {
-      if (any && display->needs_redraw()) display->show(renderer.image(), {});
-      continue;
+    if (fresh) {
+      path.frame(pc::Frame{number, &vga}, every);
+    } else {
+      path.redraw();
     }
-    const bool changed = renderer.render(pc::Frame{number, &vga});
-    any = true;
-    if (!changed && !every && !display->needs_redraw()) continue;
-    const render::Area a = renderer.changed_area();
-    const Rect area{a.x, a.y, a.w, a.h};
-    display->show(renderer.image(), area);
-    if (shown_) shown_(number, area, std::chrono::steady_clock::now());
   }
 }
 

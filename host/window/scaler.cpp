@@ -17,15 +17,6 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
 
 }  // namespace
 
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight) {
-  if (weight <= 0) return a;
-  if (weight >= 256) return b;
-  const auto w = static_cast<std::uint32_t>(weight), v = 256 - w;
-  const std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-  const std::uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w + 0x008000u) >> 8) & 0x00FF00u;
-  return 0xFF000000u | rb | g;
-}
-
 std::vector<Scaler::Tap> Scaler::taps(int out, int source) {
   std::vector<Tap> t(static_cast<std::size_t>(out));
   if (out >= source) {

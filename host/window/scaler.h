@@ -43,7 +43,4 @@ class Scaler {
   std::vector<std::uint32_t> row_a_, row_b_, row_mix_;
 };
 
-// a and b mixed, b weighing `weight` out of 256, each channel rounded.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight);
-
 }  // namespace host::window

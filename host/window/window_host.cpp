@@ -163,7 +163,7 @@ int run(RunProgram run_program, const RunOptions& options) {
   bool lost = false;
   const auto run_with = [&](FrameDisplay& display, FramePath& path) {
     frames.set_path(&path);
-    HostLoop loop(HostParts{*window, display, path, frames, *pace, trace, wakeup, x11.get()}, options.show);
+    HostLoop loop(HostParts{*window, display, path, frames, trace, wakeup, x11.get()}, options.show);
     status = run_program(loop);
     lost = loop.display_lost();
     frames.set_path(nullptr);
@@ -186,7 +186,8 @@ int run(RunProgram run_program, const RunOptions& options) {
     }
   } else {
     // On X, an image of our own sent a rectangle at a time; elsewhere SDL's window surface.
-    std::unique_ptr<FrameDisplay> display = X11ImageDisplay::create(window->get());
+    std::unique_ptr<FrameDisplay> display;
+    if (x11) display = X11ImageDisplay::create(*x11);
     if (!display) display = std::make_unique<SurfaceDisplay>(window->get());
     InlinePath path(*display, shown);
     run_with(*display, path);

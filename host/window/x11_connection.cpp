@@ -30,6 +30,7 @@ std::unique_ptr<X11Connection> X11Connection::of(SDL_Window* window, const Wakeu
   std::unique_ptr<X11Connection> c(new X11Connection());
   Display* dpy = info.info.x11.display;
   c->display_ = dpy;
+  c->window_ = info.info.x11.window;
   c->fd_ = ConnectionNumber(dpy);
   lost_wakeup = &wakeup;
   XSetIOErrorHandler(on_io_error);

@@ -27,9 +27,14 @@ class X11Connection {
   bool lost() const;
   void mark_lost();
 
+  // Xlib's connection and the window's id on the server, for a display that draws on it.
+  void* display() const { return display_; }  // Display*
+  unsigned long window() const { return window_; }
+
  private:
   X11Connection() = default;
   void* display_ = nullptr;  // Display*
+  unsigned long window_ = 0;  // Window
   int fd_ = -1;
 };
 

@@ -1,6 +1,5 @@
 #include "host/window/x11_image_display.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -19,13 +18,10 @@ void destroy_image(void* image) {
 
 }  // namespace
 
-std::unique_ptr<X11ImageDisplay> X11ImageDisplay::create(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  Display* dpy = info.info.x11.display;
+std::unique_ptr<X11ImageDisplay> X11ImageDisplay::create(const X11Connection& x11) {
+  auto* dpy = static_cast<Display*>(x11.display());
   XWindowAttributes attrs{};
-  if (XGetWindowAttributes(dpy, info.info.x11.window, &attrs) == 0 || attrs.visual == nullptr) return nullptr;
+  if (XGetWindowAttributes(dpy, x11.window(), &attrs) == 0 || attrs.visual == nullptr) return nullptr;
   const Visual* v = attrs.visual;
   if (attrs.depth < 24 || v->red_mask != 0xFF0000 || v->green_mask != 0x00FF00 || v->blue_mask != 0x0000FF) {
     return nullptr;
@@ -40,7 +36,7 @@ std::unique_ptr<X11ImageDisplay> X11ImageDisplay::create(SDL_Window* window) {
   if (!bits32 || !little) return nullptr;
   std::unique_ptr<X11ImageDisplay> d(new X11ImageDisplay());
   d->display_ = dpy;
-  d->window_ = info.info.x11.window;
+  d->window_ = x11.window();
   d->visual_ = attrs.visual;
   d->depth_ = attrs.depth;
   d->gc_ = XCreateGC(dpy, d->window_, 0, nullptr);

@@ -3,8 +3,6 @@
 // memory to wait on and no round trip, so a frame costs the host one wake-up (its timer) and the
 // server only the rectangle. Used where the window's visual takes 0xRRGGBB pixels of 32 bits.
 #pragma once
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -13,13 +11,14 @@
 
 #include "host/window/frame_display.h"
 #include "host/window/scaler.h"
+#include "host/window/x11_connection.h"
 
 namespace host::window {
 
 class X11ImageDisplay final : public FrameDisplay {
  public:
-  // Null when `window` is not on X or its visual does not take our pixels as they are.
-  static std::unique_ptr<X11ImageDisplay> create(SDL_Window* window);
+  // On the window of `x11`; null when its visual does not take our pixels as they are.
+  static std::unique_ptr<X11ImageDisplay> create(const X11Connection& x11);
   ~X11ImageDisplay() override;
   X11ImageDisplay(const X11ImageDisplay&) = delete;
   X11ImageDisplay& operator=(const X11ImageDisplay&) = delete;

@@ -133,4 +133,22 @@ inline void run(int hz, bool locked, PacedRun& out) {
   out.start = frames.start();
 }
 
+// How late each pass handed its frame over, in milliseconds after the emulated clock completed
+// it, up to the Esc presses that end the program.
+inline std::vector<double> lateness_ms(const PacedRun& run) {
+  std::vector<double> late;
+  for (const auto& [n, at] : run.r.completed) {
+    if (at >= run.r.shutdown_at) break;
+    const Time due = run.start + host::frame_end(n);
+    late.push_back(std::chrono::duration<double, std::milli>(at - due).count());
+  }
+  return late;
+}
+
+// The value a share `q` of the way up `v` sorted; 0 for none.
+inline double quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
 }  // namespace window_test

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/time.h"
+#include "host/common/frame_time.h"
 
 namespace {
 
 using host::window::Pace;
 using namespace std::chrono_literals;
 const Pace::Time T0{std::chrono::seconds(100)};
-const Pace::Duration FRAME = pc::ticks_to_ns(pc::FRAME_TICKS);  // 14.268 ms
+const Pace::Duration FRAME = host::frame_duration();  // 14.268 ms
 const Pace::Duration REFRESH = 1'000'000'000ns / 60;
 
 TEST(Pace, ItsOwnPaceIsTheWallClock) {

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "pc/time.h"
 #include "tests/host/window/fake_vsync_host.h"
 
 namespace {
@@ -17,11 +16,6 @@ namespace {
 using namespace window_test;
 using namespace host::window;
 using namespace std::chrono_literals;
-
-double quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
-}
 
 TEST(Pacing, AtItsOwnPaceThePassesKeepTheFrameClockAndEachRefreshShowsTheNewestFrame) {
   for (const int hz : {60, 75}) {
@@ -35,12 +29,7 @@ TEST(Pacing, AtItsOwnPaceThePassesKeepTheFrameClockAndEachRefreshShowsTheNewestF
     // takes to show one: no lag builds up (a present that held the program back would put it
     // a refresh's difference further behind with every frame, 200 ms by the end). The bounds
     // leave room for a loaded machine; bench/window/vsync_lateness measures it.
-    std::vector<double> late;
-    for (const auto& [n, at] : r.completed) {
-      if (at >= r.shutdown_at) break;  // the Esc presses that end the program
-      const Time due = run_.start + pc::ticks_to_ns(pc::retrace_end(static_cast<std::int64_t>(n)));
-      late.push_back(std::chrono::duration<double, std::milli>(at - due).count());
-    }
+    const std::vector<double> late = lateness_ms(run_);
     ASSERT_GT(late.size(), 40u);
     EXPECT_LT(quantile(late, 0.5), 3.0);
     const std::vector<double> last(late.end() - 20, late.end());
