@@ -1,5 +1,8 @@
 #include "host/common/esc_shutdown.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "pc/time.h"
 
 namespace host {
@@ -28,6 +31,12 @@ std::optional<std::uint8_t> EscShutdown::due(Time now) {
 std::optional<EscShutdown::Time> EscShutdown::deadline() const {
   if (!active_) return std::nullopt;
   return next_at_;
+}
+
+void EscShutdown::give_up() {
+  std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
+  std::fflush(stdout);
+  std::_Exit(1);
 }
 
 }  // namespace host

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -95,10 +93,8 @@ void TerminalPcHost::end_from_outside() {
 }
 
 [[noreturn]] void TerminalPcHost::give_up() {
-  tty_.restore();
-  std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
-  std::fflush(stdout);
-  std::_Exit(1);
+  tty_.restore();  // _Exit runs no atexit restore
+  EscShutdown::give_up();
 }
 
 void TerminalPcHost::handle_signals() {
