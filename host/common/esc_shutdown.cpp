@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/time.h"
+#include "host/common/frame_time.h"
 
 namespace host {
 
-EscShutdown::EscShutdown(int hold_frames) : hold_(hold_frames * pc::ticks_to_ns(pc::FRAME_TICKS)) {}
+EscShutdown::EscShutdown(int hold_frames) : hold_(hold_frames * frame_duration()) {}
 
 void EscShutdown::start(Time now) {
   if (active_) return;

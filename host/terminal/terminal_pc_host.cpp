@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/common/frame_time.h"
 #include "host/common/title_hint.h"
-#include "pc/time.h"
 
 namespace host::terminal {
 
@@ -179,7 +179,7 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
 
     Clock::time_point until = deadline;
     if (deadline != Clock::time_point::max() && paced()) {
-      if (paced_until_ <= now) paced_until_ = now + pc::ticks_to_ns(COLOUR_PACE_FRAMES * pc::FRAME_TICKS);
+      if (paced_until_ <= now) paced_until_ = now + COLOUR_PACE_FRAMES * frame_duration();
       until = std::max(until, paced_until_);
     }
     for (const auto& d : {decoder_.deadline(), shutdown_.deadline(), message_until_,
