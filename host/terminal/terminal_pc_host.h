@@ -69,8 +69,7 @@ class TerminalPcHost final : public pc::Host {
   ScreenEncoder encoder_;
   InputDecoder decoder_;
   EscShutdown shutdown_{4};  // Esc levels held four frames each
-  std::optional<std::vector<KeyEvent>> script_;  // the show, until its first frame starts it
-  std::optional<ShowPlayer> show_;
+  std::optional<ShowPlayer> show_;  // started by frame 0
   const pc::VgaState* vga_ = nullptr;
   std::uint64_t frame_ = 0;
   bool drawn_ = true;  // the terminal shows the last frame presented
