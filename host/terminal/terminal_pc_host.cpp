@@ -81,7 +81,7 @@ void TerminalPcHost::show_title() {
 void TerminalPcHost::screenshot() {
   if (vga_ == nullptr) return;
   message_ = screenshots_.take(pc::Frame{frame_, vga_});
-  message_until_ = Clock::now() + MESSAGE_TIME;
+  message_until_ = Clock::now() + TITLE_MESSAGE_TIME;
   show_title();
 }
 

@@ -49,8 +49,6 @@ class TerminalPcHost final : public pc::Host {
   // Frames without a change of text before the pace applies: a scroll changes text every other
   // frame and is shown frame by frame.
   static constexpr std::uint64_t STILL_TEXT_FRAMES = 3;
-  // How long the title says where a screenshot went.
-  static constexpr std::chrono::seconds MESSAGE_TIME{4};
 
  private:
   void handle_signals();
