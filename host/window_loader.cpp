@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "host/common/quote.h"
 #include "host/common/window_module_version.h"
@@ -19,13 +20,14 @@ constexpr const char* MODULE_NAME = "libvelq_window.so";
 
 std::string shown(const std::string& path) { return quoted(path, 1024); }
 
-}  // namespace
-
+// Where the module may be, in the order tried, for an executable at `executable`.
 std::vector<std::string> window_module_places(const std::string& executable) {
   const fs::path dir = fs::path(executable).parent_path();
   // VELQ_MODULE_DIR: the module folder relative to the folder of the installed executable.
   return {(dir / MODULE_NAME).string(), (dir / VELQ_MODULE_DIR / MODULE_NAME).lexically_normal().string()};
 }
+
+}  // namespace
 
 WindowModule::WindowModule() {
   std::error_code ec;

@@ -4,15 +4,11 @@
 // no working directory decide what code is loaded.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "host/common/run_options.h"
 #include "pc/host.h"
 
 namespace host {
-
-// Where the module may be, in the order tried, for an executable at `executable`.
-std::vector<std::string> window_module_places(const std::string& executable);
 
 class WindowModule {
  public:

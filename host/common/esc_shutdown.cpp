@@ -1,10 +1,13 @@
 #include "host/common/esc_shutdown.h"
 
-#include "pc/time.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/common/frame_time.h"
 
 namespace host {
 
-EscShutdown::EscShutdown(int hold_frames) : hold_(hold_frames * pc::ticks_to_ns(pc::FRAME_TICKS)) {}
+EscShutdown::EscShutdown(int hold_frames) : hold_(hold_frames * frame_duration()) {}
 
 void EscShutdown::start(Time now) {
   if (active_) return;
@@ -28,6 +31,12 @@ std::optional<std::uint8_t> EscShutdown::due(Time now) {
 std::optional<EscShutdown::Time> EscShutdown::deadline() const {
   if (!active_) return std::nullopt;
   return next_at_;
+}
+
+void EscShutdown::give_up() {
+  std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
+  std::fflush(stdout);
+  std::_Exit(1);
 }
 
 }  // namespace host

@@ -32,6 +32,10 @@ class EscShutdown {
   // by force, with room to spare. The same rule for every host.
   static constexpr std::chrono::seconds GIVE_UP_AFTER{20};
   bool overdue(Time now) const { return active_ && now - started_at_ >= GIVE_UP_AFTER; }
+  // What a host does once overdue: says so on stderr, flushes standard output and exits with
+  // status 1 at once (_Exit). No destructor or atexit handler runs, so a host restores what it
+  // must (the terminal) before.
+  [[noreturn]] static void give_up();
 
  private:
   std::chrono::nanoseconds hold_;

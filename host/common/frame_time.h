@@ -8,7 +8,7 @@
 namespace host {
 
 // One frame: 14.268 ms.
-inline std::chrono::nanoseconds frame_duration() { return pc::ticks_to_ns(pc::FRAME_TICKS); }
+constexpr std::chrono::nanoseconds frame_duration() { return pc::ticks_to_ns(pc::FRAME_TICKS); }
 
 // From the program's start to the end of retrace `frame`, when that frame is complete.
 inline std::chrono::nanoseconds frame_end(std::uint64_t frame) {

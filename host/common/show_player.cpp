@@ -7,10 +7,17 @@
 
 namespace host {
 
-ShowPlayer::ShowPlayer(std::vector<KeyEvent> events, Time start)
-    : events_(std::move(events)), start_(start) {
+ShowPlayer::ShowPlayer(std::vector<KeyEvent> events) : events_(std::move(events)) {
   if (events_.empty()) throw std::invalid_argument("a show needs at least one event");
   period_ = events_.back().frame + 1;
+}
+
+ShowPlayer::ShowPlayer(std::vector<KeyEvent> events, Time at) : ShowPlayer(std::move(events)) { start(at); }
+
+void ShowPlayer::start(Time at) {
+  if (state_ != State::Waiting) return;
+  state_ = State::Playing;
+  start_ = at;
 }
 
 ShowPlayer::Time ShowPlayer::time_of(std::size_t index, std::uint64_t round) const {
@@ -42,7 +49,7 @@ void ShowPlayer::track(std::uint8_t byte) {
 }
 
 void ShowPlayer::due(Time now, std::vector<std::uint8_t>& out) {
-  while (playing_ && time_of(next_, round_) <= now) {
+  while (playing() && time_of(next_, round_) <= now) {
     out.push_back(events_[next_].byte);
     track(events_[next_].byte);
     if (++next_ == events_.size()) {
@@ -53,13 +60,13 @@ void ShowPlayer::due(Time now, std::vector<std::uint8_t>& out) {
 }
 
 std::optional<ShowPlayer::Time> ShowPlayer::deadline() const {
-  if (!playing_) return std::nullopt;
+  if (!playing()) return std::nullopt;
   return time_of(next_, round_);
 }
 
 void ShowPlayer::stop(std::vector<std::uint8_t>& out) {
-  if (!playing_) return;
-  playing_ = false;
+  if (!playing()) return;
+  state_ = State::Stopped;
   for (const std::uint16_t key : held_) {
     if ((key & 0x100) != 0) out.push_back(0xE0);
     out.push_back(static_cast<std::uint8_t>((key & 0x7F) | 0x80));

@@ -17,27 +17,34 @@ class ShowPlayer {
   using Time = std::chrono::steady_clock::time_point;
 
   // `events` in frame order (as parse_key_script gives them), not empty. One round lasts up to
-  // the last event's frame, and the next begins one frame later.
-  ShowPlayer(std::vector<KeyEvent> events, Time start);
+  // the last event's frame, and the next begins one frame later. Nothing plays until start().
+  explicit ShowPlayer(std::vector<KeyEvent> events);
+  // Started at `at`.
+  ShowPlayer(std::vector<KeyEvent> events, Time at);
 
-  bool playing() const { return playing_; }
+  // The show begins at `at`: frame F of the script is F frames later. Later calls change nothing.
+  void start(Time at);
+  bool playing() const { return state_ == State::Playing; }
   // Appends the bytes due by `now`, each once, in script order.
   void due(Time now, std::vector<std::uint8_t>& out);
-  // When the next bytes are due; none once stopped.
+  // When the next bytes are due; none before the start or once stopped.
   std::optional<Time> deadline() const;
   // The user took over: appends the releases of every key the script holds down, and stops.
+  // Before the start nothing is held and nothing stops: the show still begins.
   void stop(std::vector<std::uint8_t>& out);
 
  private:
   Time time_of(std::size_t index, std::uint64_t round) const;
   void track(std::uint8_t byte);
 
+  enum class State { Waiting, Playing, Stopped };
+
   std::vector<KeyEvent> events_;
-  Time start_;
+  State state_ = State::Waiting;
+  Time start_{};
   std::uint64_t period_;  // frames a round lasts
   std::size_t next_ = 0;
   std::uint64_t round_ = 0;
-  bool playing_ = true;
   bool e0_ = false;                      // the last byte was the E0 prefix
   std::vector<std::uint16_t> held_;      // make codes held down, 0x100 | code for E0 keys
 };

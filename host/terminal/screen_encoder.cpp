@@ -150,8 +150,6 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
     out += "\x1b[0m\x1b[2J";
     pen_known_ = false;
   }
-  const Pen pen_before = pen_;
-  const bool pen_known_before = pen_known_;
 
   int cursor_row = -1, cursor_col = -1;  // where the terminal's cursor stands, if known
   for (int row = 0; row < rows; ++row) {
@@ -176,9 +174,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   valid_ = true;
   too_small_shown_ = false;
   if (!full && cursor_row < 0) {
-    out.resize(start);  // the inputs changed, the picture did not
-    pen_ = pen_before;
-    pen_known_ = pen_known_before;
+    out.resize(start);  // the inputs changed, the picture did not (nor the pen: no cell was written)
     return false;
   }
   out += sync_end;

@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "host/common/frame_time.h"
 #include "host/common/title_hint.h"
-#include "pc/time.h"
 
 namespace host::terminal {
 
@@ -35,7 +33,8 @@ std::string title_for(ScreenEncoder::Fit fit) {
 
 TerminalPcHost::TerminalPcHost(Tty& tty, SignalPipe& signals, ColourMode mode,
                                std::optional<std::vector<KeyEvent>> show)
-    : tty_(tty), signals_(signals), encoder_(mode), script_(std::move(show)) {
+    : tty_(tty), signals_(signals), encoder_(mode) {
+  if (show) show_.emplace(std::move(*show));
   const auto [columns, rows] = tty_.size();
   encoder_.resize(columns, rows);
   tty_.set_title(title_for(encoder_.fit()));
@@ -51,10 +50,7 @@ void TerminalPcHost::present(const pc::Frame& frame) {
     text_changed_at_ = frame.number;
   }
   // The show's frame 0 is the program's start, which frame 0 is presented at.
-  if (script_) {
-    show_.emplace(std::move(*script_), Clock::now());
-    script_.reset();
-  }
+  if (frame.number == 0 && show_) show_->start(Clock::now());
 }
 
 void TerminalPcHost::draw() {
@@ -85,7 +81,7 @@ void TerminalPcHost::show_title() {
 void TerminalPcHost::screenshot() {
   if (vga_ == nullptr) return;
   message_ = screenshots_.take(pc::Frame{frame_, vga_});
-  message_until_ = Clock::now() + MESSAGE_TIME;
+  message_until_ = Clock::now() + TITLE_MESSAGE_TIME;
   show_title();
 }
 
@@ -95,10 +91,8 @@ void TerminalPcHost::end_from_outside() {
 }
 
 [[noreturn]] void TerminalPcHost::give_up() {
-  tty_.restore();
-  std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
-  std::fflush(stdout);
-  std::_Exit(1);
+  tty_.restore();  // _Exit runs no atexit restore
+  EscShutdown::give_up();
 }
 
 void TerminalPcHost::handle_signals() {
@@ -140,7 +134,7 @@ void TerminalPcHost::pass_user_keys(std::vector<std::uint8_t>& bytes) {
   // Once the program is being ended, only the shut-down's keys count.
   if (shutdown_.active()) return;
   // The user's first key ends the show: what the script holds is let go, then the key counts.
-  if (show_ && show_->playing()) show_->stop(bytes);
+  if (show_) show_->stop(bytes);
   bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
 }
 
@@ -153,7 +147,7 @@ void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& b
   }
   decoded_.clear();
   if (shutdown_.active()) {
-    if (show_ && show_->playing()) show_->stop(bytes);
+    if (show_) show_->stop(bytes);
     decoder_.release_all(decoded_);
     bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
     if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
@@ -161,7 +155,7 @@ void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& b
   }
   decoder_.expire(now, decoded_);  // a lone Esc, a key's release
   pass_user_keys(bytes);
-  if (!shutdown_.active() && show_ && show_->playing()) show_->due(now, bytes);
+  if (!shutdown_.active() && show_) show_->due(now, bytes);
 }
 
 void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
@@ -183,7 +177,7 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
 
     Clock::time_point until = deadline;
     if (deadline != Clock::time_point::max() && paced()) {
-      if (paced_until_ <= now) paced_until_ = now + pc::ticks_to_ns(COLOUR_PACE_FRAMES * pc::FRAME_TICKS);
+      if (paced_until_ <= now) paced_until_ = now + COLOUR_PACE_FRAMES * frame_duration();
       until = std::max(until, paced_until_);
     }
     for (const auto& d : {decoder_.deadline(), shutdown_.deadline(), message_until_,

@@ -49,8 +49,6 @@ class TerminalPcHost final : public pc::Host {
   // Frames without a change of text before the pace applies: a scroll changes text every other
   // frame and is shown frame by frame.
   static constexpr std::uint64_t STILL_TEXT_FRAMES = 3;
-  // How long the title says where a screenshot went.
-  static constexpr std::chrono::seconds MESSAGE_TIME{4};
 
  private:
   void handle_signals();
@@ -69,8 +67,7 @@ class TerminalPcHost final : public pc::Host {
   ScreenEncoder encoder_;
   InputDecoder decoder_;
   EscShutdown shutdown_{4};  // Esc levels held four frames each
-  std::optional<std::vector<KeyEvent>> script_;  // the show, until its first frame starts it
-  std::optional<ShowPlayer> show_;
+  std::optional<ShowPlayer> show_;  // started by frame 0
   const pc::VgaState* vga_ = nullptr;
   std::uint64_t frame_ = 0;
   bool drawn_ = true;  // the terminal shows the last frame presented

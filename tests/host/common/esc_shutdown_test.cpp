@@ -63,4 +63,10 @@ TEST(EscShutdown, GivesUpOnlyLongAfterTheLongestMotion) {
   EXPECT_TRUE(d.overdue(T0 + EscShutdown::GIVE_UP_AFTER));
 }
 
+// What every host does then: one line on stderr and status 1.
+TEST(EscShutdownDeathTest, GivingUpSaysSoAndExitsWithStatusOne) {
+  EXPECT_EXIT(EscShutdown::give_up(), testing::ExitedWithCode(1),
+              "^velquorinth: the program did not end when asked; stopping it\n$");
+}
+
 }  // namespace

@@ -53,6 +53,27 @@ TEST(ShowPlayer, TheUsersKeyStopsItAndLetsGoOfWhatTheScriptHolds) {
   EXPECT_TRUE(out.empty());
 }
 
+// Made before the program starts, as the hosts make it: nothing plays, and a key the user
+// presses then stops nothing, until start() sets frame 0; a second start moves nothing.
+TEST(ShowPlayer, WaitsForItsStart) {
+  ShowPlayer p(SCRIPT);
+  EXPECT_FALSE(p.playing());
+  EXPECT_FALSE(p.deadline().has_value());
+  EXPECT_TRUE(due(p, frame(100)).empty());
+  Bytes out;
+  p.stop(out);
+  EXPECT_TRUE(out.empty());
+  p.start(T0);
+  EXPECT_TRUE(p.playing());
+  EXPECT_EQ(p.deadline(), frame(5));
+  p.start(frame(50));
+  EXPECT_EQ(due(p, frame(5)), (Bytes{0xE0, 0x50}));
+  p.stop(out);
+  p.start(frame(200));  // once stopped it stays stopped
+  EXPECT_FALSE(p.playing());
+  EXPECT_TRUE(due(p, frame(300)).empty());
+}
+
 // A script frame far beyond any show's length never comes, and nothing before it is disturbed.
 TEST(ShowPlayer, AFrameBeyondTheClockNeverComes) {
   ShowPlayer p({{5, 0x1C}, {22'824'479'180'533, 0x9C}}, T0);

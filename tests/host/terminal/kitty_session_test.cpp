@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/host/terminal/menu_highlight.h"
+#include "tests/host/terminal/sequence_count.h"
 #include "tests/host/terminal/session_script.h"
 #include "tests/host/terminal/vterm_screen.h"
 #include "tests/support/child_process.h"
@@ -23,12 +24,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
+using velq_test::count;
 
 // kitty of 100x30 cells on its own Xvfb, running the session script, focused for xdotool.
 class KittySession {
@@ -76,10 +72,8 @@ class KittySession {
     return velq_test::highlighted_label(s);
   }
   void expect_clean_end() {
-    ASSERT_TRUE(script.wait_for("status", 20s)) << "the program did not end";
-    EXPECT_EQ(script.read("status"), "18\n");
-    EXPECT_EQ(script.read("out"), "velquorinth 1997\n\n");
-    EXPECT_EQ(script.read("before"), script.read("after"));
+    velq_test::expect_clean_end(script, 20s);
+    if (testing::Test::HasFatalFailure()) return;  // the program did not end
     const std::string b = bytes();
     EXPECT_EQ(count(b, "\x1b[>11u"), 1u) << "kitty answered the query, so the flags are pushed once";
     EXPECT_EQ(count(b, "\x1b[<u"), 1u) << "and popped once";

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "tests/host/terminal/menu_highlight.h"
+#include "tests/host/terminal/sequence_count.h"
 #include "tests/host/terminal/vterm_screen.h"
 #include "tests/support/pty_child.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using velq_test::count;
 using velq_test::highlighted_label;
 using testing_support::PtyChild;
 using testing_support::PtyOptions;
@@ -31,12 +33,6 @@ const std::string farewell = "velquorinth 1997\n\n";
 const std::string probe = "\x1b[?u\x1b[c";
 const std::string push_flags = "\x1b[>11u", pop_flags = "\x1b[<u";
 const std::string push_title = "\x1b[22;2t", pop_title = "\x1b[23;2t";
-
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
 
 struct Session {
   explicit Session(PtyOptions options = {}) : child({VELQ_BINARY}, with_env(options)) {

@@ -1,8 +1,11 @@
 // A shell script that runs velquorinth as a user would in a terminal and records what the test
 // checks: terminal settings before and after, the exit status, standard output, the pid. The
 // shell names the terminal's title first ("shell"), as a prompt does.
+// expect_clean_end checks how the session ended.
 #pragma once
 #include <signal.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -52,5 +55,15 @@ class SessionScript {
  private:
   std::string dir_;
 };
+
+// The session ended as a user's should: the program left within `timeout` with its status 18
+// and its farewell on standard output, and the terminal's settings are as they were before.
+inline void expect_clean_end(const SessionScript& script, std::chrono::milliseconds timeout) {
+  ASSERT_TRUE(script.wait_for("status", timeout)) << "the program did not end";
+  EXPECT_EQ(script.read("status"), "18\n");
+  EXPECT_EQ(script.read("out"), "velquorinth 1997\n\n");
+  EXPECT_EQ(script.read("before"), script.read("after"));
+  EXPECT_FALSE(script.read("before").empty());
+}
 
 }  // namespace velq_test

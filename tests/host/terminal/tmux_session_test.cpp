@@ -21,6 +21,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using velq_test::expect_clean_end;
 using velq_test::highlighted_label;
 using velq_test::VtermScreen;
 
@@ -93,14 +94,6 @@ bool shows_dump(const VtermScreen& s, const std::vector<std::uint16_t>& dump, in
   return true;
 }
 
-void expect_clean_end(const velq_test::SessionScript& script) {
-  ASSERT_TRUE(script.wait_for("status", 10s)) << "the program did not end";
-  EXPECT_EQ(script.read("status"), "18\n");
-  EXPECT_EQ(script.read("out"), "velquorinth 1997\n\n");
-  EXPECT_EQ(script.read("before"), script.read("after"));
-  EXPECT_FALSE(script.read("before").empty());
-}
-
 bool have_tmux() { return testing_support::have_tool("tmux"); }
 
 TEST(TmuxSession, MenuPictureBackAndOutWithTheTerminalRestored) {
@@ -128,7 +121,7 @@ TEST(TmuxSession, MenuPictureBackAndOutWithTheTerminalRestored) {
   EXPECT_TRUE(script.program_running()) << "the first Esc closes the picture only";
   EXPECT_EQ(highlighted_label(tmux.capture()), "Hall of Fame") << "back on the menu, on the same entry";
   tmux.keys("Escape");
-  expect_clean_end(script);
+  expect_clean_end(script, 10s);
   EXPECT_EQ(tmux.title(), "shell") << "the title as it was before";
 }
 
@@ -154,7 +147,7 @@ TEST(TmuxSession, APaneOneRowShortShowsAllButTheLastRow) {
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(highlighted_label(tmux.capture()), "Results");
   tmux.keys("Escape");
-  expect_clean_end(script);
+  expect_clean_end(script, 10s);
 }
 
 // Smaller than that: the message says how to go on, is redrawn as the pane changes, and Esc
@@ -187,7 +180,7 @@ TEST(TmuxSession, ASmallerPaneSaysHowToGoOnAndEscLeaves) {
   tmux.resize(70, 20);
   EXPECT_TRUE(tmux.wait_for(message("70x20"), 5s));
   tmux.keys("Escape");
-  expect_clean_end(script);
+  expect_clean_end(script, 10s);
 }
 
 // Ctrl+F5 writes the screen as a PNG into the pictures folder and the title says where, for a
@@ -225,7 +218,7 @@ TEST(TmuxSession, CtrlF5SavesAScreenshotInThePicturesFolder) {
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(highlighted_label(tmux.capture()), "Results");
   tmux.keys("Escape");
-  expect_clean_end(script);
+  expect_clean_end(script, 10s);
   std::filesystem::remove_all(home);
 }
 
@@ -276,7 +269,7 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
     std::this_thread::sleep_for(100ms);
   }
   tmux.keys("Escape");
-  expect_clean_end(script);
+  expect_clean_end(script, 10s);
   std::filesystem::remove_all(dir);
 }
 
