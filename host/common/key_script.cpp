@@ -6,6 +6,7 @@
 
 #include "host/common/key_table.h"
 #include "host/common/quote.h"
+#include "host/common/read_file.h"
 
 namespace host {
 
@@ -100,6 +101,18 @@ std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std
     }
     last_frame = frame;
   }
+  return events;
+}
+
+std::optional<std::vector<KeyEvent>> load_key_script(const std::string& path, std::string& error) {
+  std::string why;
+  const auto text = read_whole_file(path, why);
+  if (!text) {
+    error = "cannot read " + quoted(path) + ": " + why;
+    return std::nullopt;
+  }
+  auto events = parse_key_script(*text, error);
+  if (!events) error = quoted(path) + ": " + error;
   return events;
 }
 
