@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <utility>
 
 #include "host/common/key_table.h"
 #include "host/common/quote.h"
@@ -12,15 +11,10 @@ namespace host {
 
 namespace {
 
-// The script's names for the keys the program reads; their codes come from the key table.
-constexpr std::array<std::pair<std::string_view, const host::Key*>, 11> key_names = {{
-    {"esc", &key("Escape")},     {"tab", &key("Tab")},
-    {"enter", &key("Enter")},    {"home", &key("Home")},
-    {"up", &key("ArrowUp")},     {"pgup", &key("PageUp")},
-    {"left", &key("ArrowLeft")}, {"right", &key("ArrowRight")},
-    {"end", &key("End")},        {"down", &key("ArrowDown")},
-    {"pgdn", &key("PageDown")},
-}};
+// The script's names for the keys the program reads, in the order of PROGRAM_KEYS.
+constexpr std::array<std::string_view, PROGRAM_KEYS.size()> key_names = {
+    "esc", "tab", "enter", "home", "up", "pgup", "left", "right", "end", "down", "pgdn",
+};
 
 std::vector<std::string_view> split_words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -46,8 +40,8 @@ bool parse_hex_byte(std::string_view word, std::uint8_t& out) {
 }  // namespace
 
 std::optional<std::uint8_t> key_make_code(std::string_view name) {
-  for (const auto& [n, key] : key_names)
-    if (n == name) return key->make;  // the make code alone, without a prefix
+  for (std::size_t i = 0; i < key_names.size(); ++i)
+    if (key_names[i] == name) return PROGRAM_KEYS[i]->make;  // the make code alone, without a prefix
   return std::nullopt;
 }
 

@@ -94,6 +94,14 @@ constexpr const Key& key(std::string_view code) {
   throw "no such key";
 }
 
+// The keys the program reads, in the order of their make codes. The program reads make codes
+// alone and does not tell an E0 prefix apart: another key with one of these codes (a keypad
+// twin, keypad Enter) reads as the same key.
+inline constexpr std::array<const Key*, 11> PROGRAM_KEYS = {
+    &key("Escape"),    &key("Tab"),        &key("Enter"), &key("Home"),      &key("ArrowUp"),  &key("PageUp"),
+    &key("ArrowLeft"), &key("ArrowRight"), &key("End"),   &key("ArrowDown"), &key("PageDown"),
+};
+
 // Up to six bytes (Pause sends six on press).
 struct ScanBytes {
   std::array<std::uint8_t, 6> bytes{};

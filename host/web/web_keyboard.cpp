@@ -1,7 +1,6 @@
 #include "host/web/web_keyboard.h"
 
 #include <algorithm>
-#include <array>
 
 namespace host::web {
 
@@ -16,10 +15,9 @@ void append(std::vector<std::uint8_t>& out, const Key& key, bool pressed) {
 }  // namespace
 
 bool WebKeyboard::used_by_pack(const Key& key) {
-  // The program reads these make codes; it does not tell an E0 prefix apart.
-  constexpr std::array<std::uint8_t, 11> read = {0x01, 0x0F, 0x1C, 0x47, 0x48, 0x49,
-                                                 0x4B, 0x4D, 0x4F, 0x50, 0x51};
-  return std::find(read.begin(), read.end(), key.make) != read.end();
+  // The program reads make codes; it does not tell an E0 prefix apart.
+  return std::any_of(PROGRAM_KEYS.begin(), PROGRAM_KEYS.end(),
+                     [&](const Key* k) { return k->make == key.make; });
 }
 
 bool WebKeyboard::press(std::string_view code, bool repeat, Time now, std::vector<std::uint8_t>& out) {
