@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -111,5 +112,7 @@ struct ScanBytes {
 
 // Make bytes for a press (and each typematic repeat), break bytes for a release.
 ScanBytes set1_bytes(const Key& key, bool pressed);
+// The same bytes, appended to `out`.
+void append_set1(std::vector<std::uint8_t>& out, const Key& key, bool pressed);
 
 }  // namespace host

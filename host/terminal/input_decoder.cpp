@@ -17,12 +17,6 @@ enum KeySlot : std::size_t {
 };
 static_assert(SLOT_COUNT == InputDecoder::key_count);
 
-void emit(std::size_t slot, bool release, std::vector<std::uint8_t>& out) {
-  const auto bytes = set1_bytes(*InputDecoder::keys[slot], !release);
-  const auto v = bytes.view();
-  out.insert(out.end(), v.begin(), v.end());
-}
-
 // Key codes of the kitty keyboard protocol (Unicode code points and its private-use range).
 std::optional<std::size_t> slot_for_code(std::uint32_t code) {
   switch (code) {
@@ -242,13 +236,13 @@ void InputDecoder::key_event(std::optional<std::size_t> key, Event event, Time n
     if (earliest > now) {
       held = earliest;  // expire() sends the break
     } else {
-      emit(*key, true, out);
+      append_set1(out, *keys[*key], false);
       held.reset();
     }
     return;
   }
   // A press of a held key is a repeat: on a PC keyboard that is another make code.
-  emit(*key, false, out);
+  append_set1(out, *keys[*key], true);
   if (!held) pressed_at_[*key] = now;
   held = now + (releases_reported_ ? std::chrono::milliseconds(reported_hold_limit) : synthetic_hold);
 }
@@ -261,7 +255,7 @@ void InputDecoder::expire(Time now, std::vector<std::uint8_t>& out) {
   }
   for (std::size_t k = 0; k < key_count; ++k) {
     if (held_until_[k] && *held_until_[k] <= now) {
-      emit(k, true, out);
+      append_set1(out, *keys[k], false);
       held_until_[k].reset();
     }
   }
@@ -278,7 +272,7 @@ std::optional<Time> InputDecoder::deadline() const {
 
 void InputDecoder::release_all(std::vector<std::uint8_t>& out) {
   for (std::size_t k = 0; k < key_count; ++k) {
-    if (held_until_[k]) emit(k, true, out);
+    if (held_until_[k]) append_set1(out, *keys[k], false);
     held_until_[k].reset();
   }
 }
