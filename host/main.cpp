@@ -13,7 +13,6 @@
 #include "host/common/display.h"
 #include "host/common/key_script.h"
 #include "host/common/quote.h"
-#include "host/common/read_file.h"
 #include "host/common/realtime_run.h"
 #include "host/common/standard_fds.h"
 #include "host/terminal/terminal_host.h"
@@ -28,17 +27,8 @@ int usage_error(const std::string& message) {
 
 // The show's key script, or a message saying why it cannot be played.
 std::optional<std::vector<host::KeyEvent>> read_show(const std::string& path, std::string& error) {
-  std::string why;
-  const auto text = host::read_whole_file(path, why);
-  if (!text) {
-    error = "cannot read " + host::quoted(path) + ": " + why;
-    return std::nullopt;
-  }
-  auto events = host::parse_key_script(*text, error);
-  if (!events) {
-    error = host::quoted(path) + ": " + error;
-    return std::nullopt;
-  }
+  auto events = host::load_key_script(path, error);
+  if (!events) return std::nullopt;
   if (events->empty()) {
     error = host::quoted(path) + ": the script holds no keys to play";
     return std::nullopt;

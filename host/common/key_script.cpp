@@ -2,24 +2,19 @@
 
 #include <array>
 #include <charconv>
-#include <utility>
 
 #include "host/common/key_table.h"
 #include "host/common/quote.h"
+#include "host/common/read_file.h"
 
 namespace host {
 
 namespace {
 
-// The script's names for the keys the program reads; their codes come from the key table.
-constexpr std::array<std::pair<std::string_view, const host::Key*>, 11> key_names = {{
-    {"esc", &key("Escape")},     {"tab", &key("Tab")},
-    {"enter", &key("Enter")},    {"home", &key("Home")},
-    {"up", &key("ArrowUp")},     {"pgup", &key("PageUp")},
-    {"left", &key("ArrowLeft")}, {"right", &key("ArrowRight")},
-    {"end", &key("End")},        {"down", &key("ArrowDown")},
-    {"pgdn", &key("PageDown")},
-}};
+// The script's names for the keys the program reads, in the order of PROGRAM_KEYS.
+constexpr std::array<std::string_view, PROGRAM_KEYS.size()> key_names = {
+    "esc", "tab", "enter", "home", "up", "pgup", "left", "right", "end", "down", "pgdn",
+};
 
 std::vector<std::string_view> split_words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -45,8 +40,8 @@ bool parse_hex_byte(std::string_view word, std::uint8_t& out) {
 }  // namespace
 
 std::optional<std::uint8_t> key_make_code(std::string_view name) {
-  for (const auto& [n, key] : key_names)
-    if (n == name) return key->make;  // the make code alone, without a prefix
+  for (std::size_t i = 0; i < key_names.size(); ++i)
+    if (key_names[i] == name) return PROGRAM_KEYS[i]->make;  // the make code alone, without a prefix
   return std::nullopt;
 }
 
@@ -100,6 +95,18 @@ std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std
     }
     last_frame = frame;
   }
+  return events;
+}
+
+std::optional<std::vector<KeyEvent>> load_key_script(const std::string& path, std::string& error) {
+  std::string why;
+  const auto text = read_whole_file(path, why);
+  if (!text) {
+    error = "cannot read " + quoted(path) + ": " + why;
+    return std::nullopt;
+  }
+  auto events = parse_key_script(*text, error);
+  if (!events) error = quoted(path) + ": " + error;
   return events;
 }
 

@@ -26,4 +26,8 @@ std::optional<std::uint8_t> key_make_code(std::string_view name);
 // names the line and quotes what it read there (see quoted()). Frames run from 0 to LAST_FRAME.
 std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std::string& error);
 
+// Reads and parses the script file at `path`. On failure returns nothing and sets `error` to
+// "cannot read 'PATH': WHY" or "'PATH': " and the parse error.
+std::optional<std::vector<KeyEvent>> load_key_script(const std::string& path, std::string& error);
+
 }  // namespace host

@@ -28,4 +28,10 @@ ScanBytes set1_bytes(const Key& key, bool pressed) {
   return key.e0 ? of({0xE0, byte}) : of({byte});
 }
 
+void append_set1(std::vector<std::uint8_t>& out, const Key& key, bool pressed) {
+  const ScanBytes b = set1_bytes(key, pressed);
+  const auto bytes = b.view();
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
 }  // namespace host

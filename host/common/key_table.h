@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -94,6 +95,14 @@ constexpr const Key& key(std::string_view code) {
   throw "no such key";
 }
 
+// The keys the program reads, in the order of their make codes. The program reads make codes
+// alone and does not tell an E0 prefix apart: another key with one of these codes (a keypad
+// twin, keypad Enter) reads as the same key.
+inline constexpr std::array<const Key*, 11> PROGRAM_KEYS = {
+    &key("Escape"),    &key("Tab"),        &key("Enter"), &key("Home"),      &key("ArrowUp"),  &key("PageUp"),
+    &key("ArrowLeft"), &key("ArrowRight"), &key("End"),   &key("ArrowDown"), &key("PageDown"),
+};
+
 // Up to six bytes (Pause sends six on press).
 struct ScanBytes {
   std::array<std::uint8_t, 6> bytes{};
@@ -103,5 +112,7 @@ struct ScanBytes {
 
 // Make bytes for a press (and each typematic repeat), break bytes for a release.
 ScanBytes set1_bytes(const Key& key, bool pressed);
+// The same bytes, appended to `out`.
+void append_set1(std::vector<std::uint8_t>& out, const Key& key, bool pressed);
 
 }  // namespace host

@@ -11,7 +11,6 @@
 
 #include "host/common/key_script.h"
 #include "host/common/quote.h"
-#include "host/common/read_file.h"
 #include "host/common/run_program.h"
 #include "host/sim/outputs.h"
 #include "host/sim/sim_options.h"
@@ -107,11 +106,8 @@ int main(int argc, char** argv) {
   if (const auto out = sim::regular_file_identity(STDOUT_FILENO)) reserved.push_back({"standard output's file", *out});
   if (const auto err = sim::regular_file_identity(STDERR_FILENO)) reserved.push_back({"standard error's file", *err});
   if (options->keys) {
-    std::string why;
-    const auto text = host::read_whole_file(*options->keys, why);
-    if (!text) return fail("cannot read " + host::quoted(*options->keys) + ": " + why);
-    auto parsed = host::parse_key_script(*text, error);
-    if (!parsed) return fail(host::quoted(*options->keys) + ": " + error);
+    auto parsed = host::load_key_script(*options->keys, error);
+    if (!parsed) return fail(error);
     events = std::move(*parsed);
     if (const auto script = sim::regular_file_identity(*options->keys))
       reserved.push_back({"the key script " + host::quoted(*options->keys), *script});

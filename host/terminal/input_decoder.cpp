@@ -17,12 +17,6 @@ enum KeySlot : std::size_t {
 };
 static_assert(SLOT_COUNT == InputDecoder::key_count);
 
-void emit(std::size_t slot, bool release, std::vector<std::uint8_t>& out) {
-  const auto bytes = set1_bytes(*InputDecoder::keys[slot], !release);
-  const auto v = bytes.view();
-  out.insert(out.end(), v.begin(), v.end());
-}
-
 // Key codes of the kitty keyboard protocol (Unicode code points and its private-use range).
 std::optional<std::size_t> slot_for_code(std::uint32_t code) {
   switch (code) {
@@ -104,6 +98,10 @@ std::vector<Field> split_params(std::string_view p) {
 }
 
 constexpr std::size_t max_params = 48;
+
+// A hold without a release ends only after a tap's minimum hold (see expire()).
+static_assert(InputDecoder::synthetic_hold > InputDecoder::minimum_hold &&
+              InputDecoder::reported_hold_limit > InputDecoder::minimum_hold);
 
 // The protocol's modifiers field is 1 + a bit set: shift 1, alt 2, ctrl 4, super 8, hyper 16,
 // meta 32, caps lock 64, num lock 128. Ctrl with nothing else but the locks.
@@ -236,20 +234,17 @@ void InputDecoder::key_event(std::optional<std::size_t> key, Event event, Time n
                              std::vector<std::uint8_t>& out) {
   if (!key) return;
   std::optional<Time>& held = held_until_[*key];
+  const auto tap_key = static_cast<std::uint16_t>(*key);
   if (event == Event::Release) {
     if (!held) return;
-    const Time earliest = pressed_at_[*key] + minimum_hold;
-    if (earliest > now) {
-      held = earliest;  // expire() sends the break
-    } else {
-      emit(*key, true, out);
-      held.reset();
-    }
+    if (!taps_.release(tap_key, now)) return;  // a tap: expire() sends the break when it is due
+    append_set1(out, *keys[*key], false);
+    held.reset();
     return;
   }
   // A press of a held key is a repeat: on a PC keyboard that is another make code.
-  emit(*key, false, out);
-  if (!held) pressed_at_[*key] = now;
+  append_set1(out, *keys[*key], true);
+  taps_.press(tap_key, now);
   held = now + (releases_reported_ ? std::chrono::milliseconds(reported_hold_limit) : synthetic_hold);
 }
 
@@ -259,11 +254,20 @@ void InputDecoder::expire(Time now, std::vector<std::uint8_t>& out) {
     state_ = State::Ground;
     if (lone_esc) key_event(ESC, Event::Press, now, out);
   }
+  // Taps down long enough now, and keys whose hold ran out without a release: their breaks go
+  // out in slot order.
+  due_.clear();
+  taps_.take_due(now, due_);
   for (std::size_t k = 0; k < key_count; ++k) {
-    if (held_until_[k] && *held_until_[k] <= now) {
-      emit(k, true, out);
-      held_until_[k].reset();
-    }
+    if (!held_until_[k]) continue;
+    const auto tap_key = static_cast<std::uint16_t>(k);
+    const bool tap_due = std::find(due_.begin(), due_.end(), tap_key) != due_.end();
+    if (!tap_due && *held_until_[k] > now) continue;
+    // The hold ran out: the key was down longer than the minimum hold, so the tap rule lets it
+    // go at once.
+    if (!tap_due) taps_.release(tap_key, now);
+    append_set1(out, *keys[k], false);
+    held_until_[k].reset();
   }
 }
 
@@ -273,14 +277,16 @@ std::optional<Time> InputDecoder::deadline() const {
   for (const auto& h : held_until_) {
     if (h && (!d || *h < *d)) d = *h;
   }
+  if (const auto tap = taps_.deadline(); tap && (!d || *tap < *d)) d = tap;
   return d;
 }
 
 void InputDecoder::release_all(std::vector<std::uint8_t>& out) {
   for (std::size_t k = 0; k < key_count; ++k) {
-    if (held_until_[k]) emit(k, true, out);
+    if (held_until_[k]) append_set1(out, *keys[k], false);
     held_until_[k].reset();
   }
+  taps_.clear();
 }
 
 bool InputDecoder::any_held() const {

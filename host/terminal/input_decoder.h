@@ -80,8 +80,11 @@ class InputDecoder {
   bool interrupt_ = false;
   bool screenshot_ = false;
   bool releases_reported_ = false;
+  // Per slot, while the key is down: when a hold without a release runs out. The tap rule keys
+  // the slots by their index.
   std::array<std::optional<Time>, key_count> held_until_{};
-  std::array<Time, key_count> pressed_at_{};
+  TapHold taps_;
+  std::vector<std::uint16_t> due_;
 };
 
 }  // namespace host::terminal

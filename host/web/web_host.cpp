@@ -11,10 +11,9 @@ WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEI
 }
 
 void WebHost::present(const pc::Frame& frame) {
-  const bool changed = renderer_.render(frame);
-  if (shown_any_ && !changed) return;
-  const render::Area a =
-      shown_any_ ? renderer_.changed_area() : render::Area{0, 0, render::WIDTH, render::HEIGHT};
+  // The first frame comes out changed over the whole area, so the canvas starts whole.
+  if (!renderer_.render(frame)) return;
+  const render::Area a = renderer_.changed_area();
   if (a.w == 0) return;
   // 0xFFRRGGBB to the canvas's R, G, B, A bytes, for the changed rectangle only.
   const render::Image& image = renderer_.image();
@@ -26,7 +25,6 @@ void WebHost::present(const pc::Frame& frame) {
     }
   }
   page_show(rgba_.data(), a.x, a.y, a.w, a.h, frame.number);
-  shown_any_ = true;
 }
 
 void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
@@ -46,11 +44,11 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
       page_sleep(-1);  // until the page is shown again
       continue;
     }
-    // Until the deadline or a release held back, whichever comes first; with neither, until an
-    // event (a deadline of time_point::max(): nothing can change before the next key).
+    // Until the deadline or a release held back, whichever comes first (every release due by
+    // `now` went out above); with neither, until an event (a deadline of time_point::max():
+    // nothing can change before the next key).
     Clock::time_point until = deadline;
-    if (const auto release = keyboard_.next_release(); release && *release > now)
-      until = std::min(until, *release);
+    if (const auto release = keyboard_.next_release()) until = std::min(until, *release);
     if (until == Clock::time_point::max()) {
       page_sleep(-1);
       continue;

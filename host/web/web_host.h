@@ -31,7 +31,6 @@ class WebHost final : public pc::Host {
 
   render::Renderer renderer_;
   std::vector<std::uint32_t> rgba_;  // the renderer's image in the canvas's byte order
-  bool shown_any_ = false;
   WebKeyboard keyboard_;
   std::vector<std::uint8_t> pending_;  // keyboard bytes not yet handed to the PC
   bool hidden_ = false;

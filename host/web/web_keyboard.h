@@ -1,6 +1,6 @@
 // The page's keys as the PC keyboard sends them: make codes for presses and repeats, break
 // codes for releases. A key let go before it was down for three frames (a tap sent by a tool,
-// or a quick touch) stays down until then, by the hosts' one tap rule (host/common/tap_hold.h).
+// or a quick touch) stays down until then, by the hosts' one tap rule (host/common/held_keys.h).
 // Pure: the time, on the clock the emulated PC follows, is passed in.
 #pragma once
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/held_keys.h"
 #include "host/common/key_table.h"
 #include "host/common/tap_hold.h"
 
@@ -31,15 +32,13 @@ class WebKeyboard {
   std::optional<Time> next_release() const;
   // Lets go of every key at once (focus lost, page hidden).
   void release_all(std::vector<std::uint8_t>& out);
-  bool any_held() const { return !held_.empty(); }
+  bool any_held() const { return held_.any_held(); }
 
   // Whether the pack reads the key: Esc, Tab, Enter, the cursor block and its keypad twins.
   static bool used_by_pack(const Key& key);
 
  private:
-  std::vector<const Key*> held_;  // down as the program sees them
-  TapHold taps_;
-  std::vector<std::uint16_t> due_;
+  HeldKeys held_;  // down as the program sees them
 };
 
 }  // namespace host::web

@@ -74,7 +74,7 @@
     const { x0, y0, x1, y1 } = dirty;
     dirty = null;
     ctx.drawImage(picture, x0, y0, x1 - x0, y1 - y0, x0 * fx, y0 * fy, (x1 - x0) * fx, (y1 - y0) * fy);
-    log([performance.now(), 'drawn']);
+    if (page.trace) log([performance.now(), 'drawn']);
   }
   function show(buffer, ptr, x, y, w, h, frame) {
     if (pixels === null || pixels.data.buffer !== buffer || pixelsAt !== ptr) {
@@ -92,7 +92,7 @@
     }
     page.frame = frame;
     page.shown++;
-    log([performance.now(), 'frame', frame, x, y, w, h]);
+    if (page.trace) log([performance.now(), 'frame', frame, x, y, w, h]);
   }
 
   // The program sleeps here between frames, on a timer that ends at or just after the deadline.
@@ -131,16 +131,19 @@
     return result;
   }
   function sendKey(code, down, repeat) {
-    log([performance.now(), down ? 'down' : 'up', code]);
+    if (page.trace) log([performance.now(), down ? 'down' : 'up', code]);
     if (mod === null || !mod.calledRun || !/^[A-Za-z0-9]{1,31}$/.test(code)) return false;
     const at = mod._velq_key_code();
     for (let i = 0; i < code.length; ++i) mod.HEAPU8[at + i] = code.charCodeAt(i);
     mod.HEAPU8[at + code.length] = 0;
     return call('velq_key', down ? 1 : 0, repeat ? 1 : 0) === 1;
   }
+  function liftTouchKeys() {
+    for (const b of touchKeys.querySelectorAll('.down')) b.classList.remove('down');
+  }
   function releaseAll() {
     call('velq_release_all');
-    for (const b of touchKeys.querySelectorAll('.down')) b.classList.remove('down');
+    liftTouchKeys();
   }
 
   // --- the end and a fresh start ---
@@ -222,8 +225,9 @@
   });
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => {
+    // A hidden page lets go of every key in the program already (WebHost::set_hidden).
     call('velq_set_hidden', document.hidden ? 1 : 0);
-    if (document.hidden) releaseAll();
+    if (document.hidden) liftTouchKeys();
   });
 
   // On-screen keys for touch screens: each is down while touched.

@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A release right after the press is held back until the program has seen the key.
         Case{"QuickTapStaysDownThreeFrames", true, {{0, "\x1b[B\x1b[1;1:3B"}}, 42, {0xE0, 0x50}},
         Case{"QuickTapReleasedAfterwards", true, {{0, "\x1b[B\x1b[1;1:3B"}}, 43, {0xE0, 0x50, 0xE0, 0xD0}},
+        // Taps due at once are let go in slot order (Up before Down), whatever order they came in.
+        Case{"QuickTapsReleasedTogether", true, {{0, "\x1b[B\x1b[A\x1b[1;1:3B\x1b[1;1:3A"}}, 100,
+             {0xE0, 0x50, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xD0}},
         Case{"ReleaseOfAKeyNotHeld", true, {{0, "\x1b[1;1:3B\x1b[13;1:3u"}}, 100, {}},
         // Text keys, Ctrl+C, F1 and a bad event type are no key the program reads.
         Case{"OtherKeysDropped", true, {{0, "\x1b[97u\x1b[99;5u\x1b[1;1:1P\x1b[1;1:4B\x1b[3~\x1b[2;1:1~"}}, 5000, {}},
