@@ -19,15 +19,12 @@ bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
   return (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
-void append(std::vector<std::uint8_t>& bytes, const ScanBytes& b) {
-  const auto v = b.view();
-  bytes.insert(bytes.end(), v.begin(), v.end());
-}
-
 }  // namespace
 
 HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> show)
-    : p_(parts), show_script_(std::move(show)), captures_(parts.window) {}
+    : p_(parts), captures_(parts.window) {
+  if (show) show_.emplace(std::move(*show));
+}
 
 void HostLoop::present(const pc::Frame& frame) {
   // The shut-down's bytes (the held keys let go, then Esc) go out at the next wait.
@@ -35,10 +32,7 @@ void HostLoop::present(const pc::Frame& frame) {
   p_.frames.present(frame);
   if (!lost_) captures_.frame(frame);
   // The show begins with the program: frame F of the script is F frames after frame 0.
-  if (frame.number == 0 && show_script_) {
-    show_.emplace(std::move(*show_script_), p_.frames.start());
-    show_script_.reset();
-  }
+  if (frame.number == 0 && show_) show_->start(p_.frames.start());
 }
 
 void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
@@ -53,15 +47,11 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     check_lost(bytes);
     const Time now = p_.frames.now();
     if (shutdown_.active()) {
-      if (shutdown_.overdue(now)) {
-        std::fputs("velquorinth: the program did not end when asked; stopping it\n", stderr);
-        std::fflush(stdout);
-        std::_Exit(1);
-      }
+      if (shutdown_.overdue(now)) EscShutdown::give_up();
       if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
     } else {
-      release_due_taps(now, bytes);
-      if (show_ && show_->playing()) show_->due(now, bytes);
+      keys_.release_due(now, bytes);
+      if (show_) show_->due(now, bytes);
     }
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
@@ -72,8 +62,8 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     }
     if (now >= deadline) return;
     // The host's own deadlines: the next Esc of a shut-down, a tap's release, the show's next key.
-    Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), taps_.deadline().value_or(deadline)});
-    if (show_ && show_->playing()) until = std::min(until, show_->deadline().value_or(until));
+    Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), keys_.deadline().value_or(deadline)});
+    if (show_) until = std::min(until, show_->deadline().value_or(until));
     until = std::min(until, captures_.deadline().value_or(until));
     if (now >= until) continue;
     if (!lost_) p_.display.prepare();
@@ -161,7 +151,7 @@ void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) 
           begin_shutdown(bytes);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          release_all(bytes);
+          keys_.release_all(bytes);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -191,61 +181,35 @@ void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) 
 void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& bytes) {
   // While the host ends the program, its own Esc presses are the only keys.
   if (shutdown_.active()) return;
-  const SDL_Scancode s = key.keysym.scancode;
   const bool down = key.type == SDL_KEYDOWN;
   // Screenshots and recordings: F5 with Ctrl never reaches the program.
   if (Captures::is_capture_key(key)) {
     captures_.key(key, p_.frames.now());
     return;
   }
-  const auto held = std::find(held_.begin(), held_.end(), s);
-  if (down && is_fullscreen_toggle(key) && held == held_.end()) {
+  const Key* pressed = pc_key(key.keysym.scancode);
+  if (down && is_fullscreen_toggle(key) && (pressed == nullptr || !keys_.held(*pressed))) {
     if (key.repeat == 0) {
       p_.window.toggle_fullscreen();
       p_.display.invalidate();
     }
     return;
   }
+  if (pressed == nullptr) return;  // no key of a PC keyboard
   const Time now = p_.frames.now();
   if (down) {
-    const ScanBytes b = set1_bytes(s, true);
-    if (b.size == 0) return;
     // The user's first key ends the show: what the script holds is let go, then the key goes in.
-    if (show_ && show_->playing()) show_->stop(bytes);
-    if (held == held_.end()) held_.push_back(s);
-    taps_.press(static_cast<std::uint16_t>(s), now);
-    append(bytes, b);  // a repeat is the make code again, as the keyboard's typematic sends it
-    return;
+    if (show_) show_->stop(bytes);
+    keys_.press(*pressed, now, bytes);
+  } else {
+    keys_.release(*pressed, now, bytes);
   }
-  if (held == held_.end()) return;  // its press never reached the program
-  if (!taps_.release(static_cast<std::uint16_t>(s), now)) return;  // a tap: released when due
-  held_.erase(held);
-  append(bytes, set1_bytes(s, false));
-}
-
-// Releases of taps held back until the program could see them.
-void HostLoop::release_due_taps(Time now, std::vector<std::uint8_t>& bytes) {
-  due_.clear();
-  taps_.take_due(now, due_);
-  for (const std::uint16_t k : due_) {
-    const auto s = static_cast<SDL_Scancode>(k);
-    const auto held = std::find(held_.begin(), held_.end(), s);
-    if (held == held_.end()) continue;
-    held_.erase(held);
-    append(bytes, set1_bytes(s, false));
-  }
-}
-
-void HostLoop::release_all(std::vector<std::uint8_t>& bytes) {
-  for (const SDL_Scancode s : held_) append(bytes, set1_bytes(s, false));
-  held_.clear();
-  taps_.clear();
 }
 
 void HostLoop::begin_shutdown(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
-  if (show_ && show_->playing()) show_->stop(bytes);
-  release_all(bytes);
+  if (show_) show_->stop(bytes);
+  keys_.release_all(bytes);
   shutdown_.start(p_.frames.now());
 }
 

@@ -13,7 +13,7 @@
 
 #include "host/common/esc_shutdown.h"
 #include "host/common/show_player.h"
-#include "host/common/tap_hold.h"
+#include "host/common/held_keys.h"
 #include "host/window/captures.h"
 #include "host/window/frame_display.h"
 #include "host/window/frame_path.h"
@@ -53,23 +53,18 @@ class HostLoop final : public pc::Host {
   void take_events(std::vector<std::uint8_t>& bytes);
   void handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes);
   void key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& bytes);
-  void release_all(std::vector<std::uint8_t>& bytes);
-  void release_due_taps(Time now, std::vector<std::uint8_t>& bytes);
   void begin_shutdown(std::vector<std::uint8_t>& bytes);
   void check_lost(std::vector<std::uint8_t>& bytes);
   // Sleeps until wall time `until` (none: no deadline) or an event.
   void sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes);
 
   HostParts p_;
-  std::optional<std::vector<KeyEvent>> show_script_;
-  std::optional<ShowPlayer> show_;
+  std::optional<ShowPlayer> show_;  // started with the program, at frame 0
   Captures captures_;
   bool pump_ = true;   // the connection had something to read: SDL's events are pumped once
   bool lost_ = false;
   std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
-  std::vector<SDL_Scancode> held_;
-  TapHold taps_;
-  std::vector<std::uint16_t> due_;
+  HeldKeys keys_;
   EscShutdown shutdown_{3};  // Esc levels held three frames each
   int signals_seen_ = 0;
 };

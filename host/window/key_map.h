@@ -9,6 +9,9 @@ namespace host::window {
 
 using host::ScanBytes;
 
+// The PC key an SDL scancode stands for, or null for a key a PC keyboard does not have.
+const Key* pc_key(SDL_Scancode scancode);
+
 // Make bytes for a press (also each repeat), break bytes for a release. Keys a PC keyboard does not
 // have give no bytes; Pause gives its whole sequence on press and nothing on release.
 ScanBytes set1_bytes(SDL_Scancode scancode, bool pressed);
