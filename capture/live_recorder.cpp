@@ -46,7 +46,6 @@ struct LiveRecorder::Session {
   render::Renderer renderer;
   std::unique_ptr<render::ApngWriter> writer;
   std::uint64_t first_encoded = 0;
-  bool encoded = false;
   std::thread encoder;
 
   explicit Session(render::StagedFile f) : file(std::move(f)) {
@@ -61,12 +60,10 @@ struct LiveRecorder::Session {
 
   void encode(const Slot& slot) {
     try {
-      const bool changed = renderer.render(pc::Frame{slot.number, &slot.vga});
-      if (encoded && !changed) return;
-      const render::Area area = encoded ? renderer.changed_area() : render::Area{};
-      if (!writer->add_frame(slot.number, render::view(renderer.image()), area)) return fail(writer->error());
-      if (!encoded) first_encoded = slot.number;
-      encoded = true;
+      if (!renderer.render(pc::Frame{slot.number, &slot.vga})) return;
+      if (!writer->started()) first_encoded = slot.number;
+      if (!writer->add_frame(slot.number, render::view(renderer.image()), renderer.changed_area()))
+        return fail(writer->error());
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -162,7 +159,7 @@ StopResult LiveRecorder::stop() {
     r.message = s->failure_message;
     return r;
   }
-  if (!s->encoded) {
+  if (!s->writer->started()) {
     s->file.discard();
     r.message = "Recording stopped before a frame was shown: nothing saved";
     return r;
