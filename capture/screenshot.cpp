@@ -1,6 +1,7 @@
 #include "capture/screenshot.h"
 
 #include "capture/capture_name.h"
+#include "capture/pictures_folder.h"
 #include "render/png.h"
 #include "render/staged_file.h"
 
@@ -27,6 +28,12 @@ SaveResult save_screenshot(const render::Image& image, const std::string& folder
   std::string path;
   if (!commit_under_free_name(*file, dir, local, ".png", path, error)) return failed(error);
   return {true, path, "Screenshot saved: " + path};
+}
+
+SaveResult save_frame_screenshot(render::Renderer& renderer, const pc::Frame& frame) {
+  renderer.render(frame);
+  return save_screenshot(renderer.image(), pictures_folder(FolderEnvironment::of_this_process()),
+                         std::chrono::system_clock::now());
 }
 
 }  // namespace capture
