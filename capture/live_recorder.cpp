@@ -1,7 +1,6 @@
 #include "capture/live_recorder.h"
 
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <vector>
 
@@ -27,8 +26,7 @@ struct Slot {
 }  // namespace
 
 struct LiveRecorder::Session {
-  std::string folder;
-  std::tm local{};
+  CaptureTarget target;
   render::StagedFile file;
   std::vector<Slot> slots = std::vector<Slot>(QUEUE_FRAMES);
 
@@ -101,20 +99,18 @@ bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::t
     message = "Recording already running";
     return false;
   }
-  const std::string dir = folder.empty() ? "." : folder;
-  const std::tm local = local_time(when);
+  CaptureTarget target = capture_target(folder, when, ".apng");
   std::string error;
-  auto file = render::StagedFile::open(dir + "/" + capture_file_name(local, 1, ".apng"), error);
+  auto file = render::StagedFile::open(target.first, error);
   if (!file) {
     message = "Recording failed: " + error;
     return false;
   }
   auto session = std::make_unique<Session>(std::move(*file));
-  session->folder = dir;
-  session->local = local;
+  session->target = std::move(target);
   session->encoder = std::thread([s = session.get()] { s->run(); });
   session_ = std::move(session);
-  message = "Recording to " + dir + " ...";
+  message = "Recording to " + session_->target.folder + " ...";
   return true;
 }
 
@@ -171,7 +167,7 @@ StopResult LiveRecorder::stop() {
     r.message = "Recording failed: cannot write '" + s->file.target() + "': " + s->writer->error();
     return r;
   }
-  if (!commit_under_free_name(s->file, s->folder, s->local, ".apng", r.path, error)) {
+  if (!commit_under_free_name(s->file, s->target, r.path, error)) {
     r.message = "Recording failed: " + error;
     return r;
   }

@@ -15,18 +15,16 @@ SaveResult failed(const std::string& error) { return {false, "", "Screenshot fai
 
 SaveResult save_screenshot(const render::Image& image, const std::string& folder,
                            std::chrono::system_clock::time_point when) {
-  const std::string dir = folder.empty() ? "." : folder;
-  const std::tm local = local_time(when);
   // Staged under the first name; it moves to the first free one when complete.
-  const std::string first = dir + "/" + capture_file_name(local, 1, ".png");
+  const CaptureTarget target = capture_target(folder, when, ".png");
   std::string error;
-  auto file = render::StagedFile::open(first, error);
+  auto file = render::StagedFile::open(target.first, error);
   if (!file) return failed(error);
   std::string reason;
   if (!render::encode_png(file->stream(), render::view(image), reason))
-    return failed("cannot write '" + first + "': " + reason);
+    return failed("cannot write '" + target.first + "': " + reason);
   std::string path;
-  if (!commit_under_free_name(*file, dir, local, ".png", path, error)) return failed(error);
+  if (!commit_under_free_name(*file, target, path, error)) return failed(error);
   return {true, path, "Screenshot saved: " + path};
 }
 
