@@ -21,18 +21,26 @@ std::tm local_time(std::chrono::system_clock::time_point when) {
   return local;
 }
 
-bool commit_under_free_name(render::StagedFile& file, const std::string& folder, const std::tm& local,
-                            std::string_view extension, std::string& path, std::string& error) {
+CaptureTarget capture_target(const std::string& folder, std::chrono::system_clock::time_point when,
+                             std::string_view extension) {
+  CaptureTarget t{folder.empty() ? "." : folder, local_time(when), std::string(extension), ""};
+  t.first = t.folder + "/" + capture_file_name(t.local, 1, extension);
+  return t;
+}
+
+bool commit_under_free_name(render::StagedFile& file, const CaptureTarget& target, std::string& path,
+                            std::string& error) {
+  const std::string& folder = target.folder;
   const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   for (int n = 1; n <= 9999; ++n) {
-    path = dir + capture_file_name(local, n, extension);
+    path = dir + capture_file_name(target.local, n, target.extension);
     bool exists = false;
     if (file.commit_new(path, exists, error)) return true;
     if (!exists) return false;
   }
   file.discard();
   errno = EEXIST;
-  error = render::write_error(dir + capture_file_name(local, 1, extension));
+  error = render::write_error(dir + capture_file_name(target.local, 1, target.extension));
   return false;
 }
 

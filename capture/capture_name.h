@@ -15,9 +15,20 @@ std::string capture_file_name(const std::tm& local_time, int n, std::string_view
 
 std::tm local_time(std::chrono::system_clock::time_point when);
 
-// Commits `file` into `folder` under the first free name for `local`; the path it got in `path`.
+// Where a capture into `folder` (the working directory when empty) taken at `when` goes.
+struct CaptureTarget {
+  std::string folder;  // "." for an empty one
+  std::tm local{};     // `when` in local time, which names the file
+  std::string extension;
+  std::string first;  // the first name in the folder: where the file is staged
+};
+
+CaptureTarget capture_target(const std::string& folder, std::chrono::system_clock::time_point when,
+                             std::string_view extension);
+
+// Commits `file` into the target's folder under the first free name; the path it got in `path`.
 // False (with a one-line `error`) when it cannot be written there.
-bool commit_under_free_name(render::StagedFile& file, const std::string& folder, const std::tm& local,
-                            std::string_view extension, std::string& path, std::string& error);
+bool commit_under_free_name(render::StagedFile& file, const CaptureTarget& target, std::string& path,
+                            std::string& error);
 
 }  // namespace capture

@@ -28,13 +28,6 @@ bool write_bytes(const std::string& path, const std::string& bytes, std::string&
   return file->commit(error);
 }
 
-const Credit& credit_of(std::string_view name) {
-  for (const Credit& c : CREDITS)
-    if (c.picture == name) return c;
-  static const Credit none{};
-  return none;
-}
-
 }  // namespace
 
 ExportResult export_pack(const std::string& dir) {
@@ -47,8 +40,10 @@ ExportResult export_pack(const std::string& dir) {
   }
   const auto palette = start_up_palette();
   const std::string base = dir.back() == '/' ? dir : dir + "/";
-  for (const auto& named : content::named_pictures()) {
-    const Credit& credit = credit_of(named.name);
+  const auto pictures = content::named_pictures();
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const content::NamedPicture& named = pictures[i];
+    const Credit& credit = CREDITS[i];  // in the same order
     const Picture p{named.cells, named.info->shown_rows, named.info->label, credit.author, credit.group, PARTY_DATE};
     const std::string stem = base + std::string(named.info->label);
     const WholePicture whole = render_whole(p.cells, p.rows);

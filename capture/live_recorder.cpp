@@ -1,7 +1,6 @@
 #include "capture/live_recorder.h"
 
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <vector>
 
@@ -27,8 +26,7 @@ struct Slot {
 }  // namespace
 
 struct LiveRecorder::Session {
-  std::string folder;
-  std::tm local{};
+  CaptureTarget target;
   render::StagedFile file;
   std::vector<Slot> slots = std::vector<Slot>(QUEUE_FRAMES);
 
@@ -46,7 +44,6 @@ struct LiveRecorder::Session {
   render::Renderer renderer;
   std::unique_ptr<render::ApngWriter> writer;
   std::uint64_t first_encoded = 0;
-  bool encoded = false;
   std::thread encoder;
 
   explicit Session(render::StagedFile f) : file(std::move(f)) {
@@ -61,12 +58,10 @@ struct LiveRecorder::Session {
 
   void encode(const Slot& slot) {
     try {
-      const bool changed = renderer.render(pc::Frame{slot.number, &slot.vga});
-      if (encoded && !changed) return;
-      const render::Area area = encoded ? renderer.changed_area() : render::Area{};
-      if (!writer->add_frame(slot.number, render::view(renderer.image()), area)) return fail(writer->error());
-      if (!encoded) first_encoded = slot.number;
-      encoded = true;
+      if (!renderer.render(pc::Frame{slot.number, &slot.vga})) return;
+      if (!writer->started()) first_encoded = slot.number;
+      if (!writer->add_frame(slot.number, render::view(renderer.image()), renderer.changed_area()))
+        return fail(writer->error());
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -104,20 +99,18 @@ bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::t
     message = "Recording already running";
     return false;
   }
-  const std::string dir = folder.empty() ? "." : folder;
-  const std::tm local = local_time(when);
+  CaptureTarget target = capture_target(folder, when, ".apng");
   std::string error;
-  auto file = render::StagedFile::open(dir + "/" + capture_file_name(local, 1, ".apng"), error);
+  auto file = render::StagedFile::open(target.first, error);
   if (!file) {
     message = "Recording failed: " + error;
     return false;
   }
   auto session = std::make_unique<Session>(std::move(*file));
-  session->folder = dir;
-  session->local = local;
+  session->target = std::move(target);
   session->encoder = std::thread([s = session.get()] { s->run(); });
   session_ = std::move(session);
-  message = "Recording to " + dir + " ...";
+  message = "Recording to " + session_->target.folder + " ...";
   return true;
 }
 
@@ -162,7 +155,7 @@ StopResult LiveRecorder::stop() {
     r.message = s->failure_message;
     return r;
   }
-  if (!s->encoded) {
+  if (!s->writer->started()) {
     s->file.discard();
     r.message = "Recording stopped before a frame was shown: nothing saved";
     return r;
@@ -174,7 +167,7 @@ StopResult LiveRecorder::stop() {
     r.message = "Recording failed: cannot write '" + s->file.target() + "': " + s->writer->error();
     return r;
   }
-  if (!commit_under_free_name(s->file, s->folder, s->local, ".apng", r.path, error)) {
+  if (!commit_under_free_name(s->file, s->target, r.path, error)) {
     r.message = "Recording failed: " + error;
     return r;
   }

@@ -1,6 +1,7 @@
 #include "capture/scene_formats.h"
 
 #include "pc/vga_state.h"
+#include "render/vga_colours.h"
 
 namespace capture {
 
@@ -67,7 +68,7 @@ std::array<std::array<std::uint8_t, 3>, 16> start_up_palette() {
   pc::VgaState vga;
   vga.reset_mode3();
   std::array<std::array<std::uint8_t, 3>, 16> out{};
-  for (int i = 0; i < 16; ++i) out[i] = vga.dac[vga.attr[i] & 0x3F];
+  for (int i = 0; i < 16; ++i) out[i] = vga.dac[render::attribute_dac_index(vga, i)];
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "capture/screenshot.h"
 
 #include "capture/capture_name.h"
+#include "capture/pictures_folder.h"
 #include "render/png.h"
 #include "render/staged_file.h"
 
@@ -14,19 +15,23 @@ SaveResult failed(const std::string& error) { return {false, "", "Screenshot fai
 
 SaveResult save_screenshot(const render::Image& image, const std::string& folder,
                            std::chrono::system_clock::time_point when) {
-  const std::string dir = folder.empty() ? "." : folder;
-  const std::tm local = local_time(when);
   // Staged under the first name; it moves to the first free one when complete.
-  const std::string first = dir + "/" + capture_file_name(local, 1, ".png");
+  const CaptureTarget target = capture_target(folder, when, ".png");
   std::string error;
-  auto file = render::StagedFile::open(first, error);
+  auto file = render::StagedFile::open(target.first, error);
   if (!file) return failed(error);
   std::string reason;
   if (!render::encode_png(file->stream(), render::view(image), reason))
-    return failed("cannot write '" + first + "': " + reason);
+    return failed("cannot write '" + target.first + "': " + reason);
   std::string path;
-  if (!commit_under_free_name(*file, dir, local, ".png", path, error)) return failed(error);
+  if (!commit_under_free_name(*file, target, path, error)) return failed(error);
   return {true, path, "Screenshot saved: " + path};
+}
+
+SaveResult save_frame_screenshot(render::Renderer& renderer, const pc::Frame& frame) {
+  renderer.render(frame);
+  return save_screenshot(renderer.image(), pictures_folder(FolderEnvironment::of_this_process()),
+                         std::chrono::system_clock::now());
 }
 
 }  // namespace capture

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "pc/vga_state.h"
 #include "render/render.h"
 
 namespace capture {
@@ -19,5 +20,9 @@ struct SaveResult {
 // host's thread between frames.
 SaveResult save_screenshot(const render::Image& image, const std::string& folder,
                            std::chrono::system_clock::time_point when);
+
+// The hosts' screenshot: `frame` drawn by `renderer` (the host's own, kept from one screenshot
+// to the next) and saved as above into the pictures folder, named after now.
+SaveResult save_frame_screenshot(render::Renderer& renderer, const pc::Frame& frame);
 
 }  // namespace capture

@@ -51,6 +51,7 @@ class ApngWriter {
   bool finish(std::uint64_t end);
 
   const std::string& error() const;
+  bool started() const;  // a frame was added
   std::uint32_t frames_written() const;  // so far, hold frames included
   bool palette_coded() const;
 

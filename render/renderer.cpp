@@ -172,7 +172,7 @@ struct Renderer::Impl {
     // Whether an unchanged cell with this attribute must be redrawn.
     std::array<bool, 256> redraw_attr;
     for (unsigned attr = 0; attr < 256; ++attr) {
-      const unsigned bg = s.blink_enabled ? (attr >> 4) & 7 : attr >> 4;
+      const unsigned bg = cell_colours(static_cast<std::uint8_t>(attr), s.blink_enabled, s.blink_visible).bg;
       const unsigned uses = 1u << (attr & 0x0F) | 1u << bg;
       redraw_attr[attr] = (uses & recoloured) != 0 || (blink_flip && (attr & 0x80));
     }

@@ -164,8 +164,12 @@ bool StagedFile::commit(std::string& error) {
     done_ = true;
     return ok;
   }
-  if (!finish_writing(error) || std::rename(temp_.c_str(), target_.c_str()) != 0) {
-    if (error.empty()) error = write_error(target_);
+  if (!finish_writing(error)) {
+    discard();
+    return false;
+  }
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    error = write_error(target_);
     discard();
     return false;
   }

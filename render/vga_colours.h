@@ -20,6 +20,17 @@ constexpr std::uint32_t dac_colour(const std::array<std::uint8_t, 3>& entry) {
   return 0xFF000000u | widen_level(entry[0]) << 16 | widen_level(entry[1]) << 8 | widen_level(entry[2]);
 }
 
+// The DAC entry attribute colour `i` (0-15) shows now.
+constexpr unsigned attribute_dac_index(const pc::VgaState& vga, int i) {
+  // Palette registers give DAC index bits 0-5; colour select gives bits 6-7, and bits 4-5
+  // too when mode control bit 7 asks for it.
+  const std::uint8_t mode = vga.attr[pc::ATTR_MODE_CONTROL];
+  const std::uint8_t select = vga.attr[pc::ATTR_COLOR_SELECT];
+  unsigned index = vga.attr[static_cast<std::size_t>(i)] & 0x3F;
+  if ((mode & 0x80) != 0) index = (index & 0x0F) | (select & 0x03) << 4;
+  return index | (select & 0x0C) << 4;
+}
+
 // The 16 attribute colours as the VGA shows them now, 0xFFRRGGBB.
 std::array<std::uint32_t, 16> attribute_colours(const pc::VgaState& vga);
 

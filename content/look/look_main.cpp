@@ -9,6 +9,7 @@
 
 #include "capture/whole_picture.h"
 #include "content/look/picture_names.h"
+#include "pc/vga_state.h"
 #include "render/png.h"
 
 namespace {
@@ -26,7 +27,7 @@ void print_usage(std::FILE* to) {
       to);
   for (const auto& p : content::named_pictures())
     std::fprintf(to, "  %-14.*s %-14.*s %3d rows\n", int(p.info->label.size()), p.info->label.data(),
-                 int(p.name.size()), p.name.data(), look::picture_rows(p));
+                 int(p.info->name.size()), p.info->name.data(), p.info->stored_rows);
   std::fputs("\nExit status: 0 when the PNG is written, 1 when it cannot be, 2 for a bad command line.\n", to);
 }
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   const auto pictures = content::named_pictures();
   const content::NamedPicture* picture = look::find_picture(pictures, args[0]);
   if (picture == nullptr) return usage_error("no picture '" + args[0] + "'");
-  const int rows = look::picture_rows(*picture);
+  const int rows = picture->info->stored_rows;
   int top = 0;
   if (args.size() == 3) {
     const std::string_view arg = args[1];

@@ -15,7 +15,7 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 const content::NamedPicture* find_picture(std::span<const content::NamedPicture> pictures, std::string_view name) {
   for (const auto& p : pictures)
-    if (same_letters(p.name, name) || same_letters(p.info->label, name)) return &p;
+    if (same_letters(p.info->name, name) || same_letters(p.info->label, name)) return &p;
   return nullptr;
 }
 

@@ -5,14 +5,8 @@
 #include <string_view>
 
 #include "content/look/picture_spans.h"
-#include "pc/vga_state.h"
 
 namespace look {
-
-// The stored rows of a picture.
-inline int picture_rows(const content::NamedPicture& picture) {
-  return static_cast<int>(picture.cells.size() / pc::SCREEN_COLUMNS);
-}
 
 // Null when no picture has that name.
 const content::NamedPicture* find_picture(std::span<const content::NamedPicture> pictures, std::string_view name);

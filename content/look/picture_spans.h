@@ -2,7 +2,6 @@
 #pragma once
 #include <array>
 #include <span>
-#include <string_view>
 
 #include "content/picture_list.h"
 #include "content/picture_table.h"
@@ -11,16 +10,15 @@
 namespace content {
 
 struct NamedPicture {
-  std::string_view name;
-  std::span<const TextCell> cells;  // stored rows x 80
-  const PictureInfo* info;
+  std::span<const TextCell> cells;  // info->stored_rows x 80
+  const PictureInfo* info;          // its name, rows and label
 };
 
 inline std::array<NamedPicture, 13> named_pictures() {
   std::array<NamedPicture, 13> out{};
   std::size_t i = 0;
 #define VELQ_PICTURE_SPAN(name, stored, entry, shown, label) \
-  out[i] = {#name, picture_blocks.name, &PICTURES[i]};       \
+  out[i] = {picture_blocks.name, &PICTURES[i]};              \
   ++i;
   VELQ_PICTURES(VELQ_PICTURE_SPAN)
 #undef VELQ_PICTURE_SPAN

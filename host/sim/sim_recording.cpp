@@ -22,22 +22,18 @@ SimRecording::SimRecording(const Recording& r, OutputFile& file)
 bool SimRecording::present(const pc::Frame& frame, std::string& error) {
   if (done_ || frame.number < range_.from) return true;
   if (frame.number > range_.to) return complete(error);
-  const bool changed = renderer_->render(frame);
-  if (!started_ || changed) {
-    const render::Area area = started_ ? renderer_->changed_area() : render::Area{};
-    if (!writer_->add_frame(frame.number, render::view(renderer_->image()), area)) {
-      error = file_->error_line(writer_->error());
-      done_ = true;
-      return false;
-    }
-    started_ = true;
+  if (renderer_->render(frame) &&
+      !writer_->add_frame(frame.number, render::view(renderer_->image()), renderer_->changed_area())) {
+    error = file_->error_line(writer_->error());
+    done_ = true;
+    return false;
   }
   return frame.number < range_.to || complete(error);
 }
 
 bool SimRecording::finish(const pc::Frame& last, std::string& error) {
   if (done_) return true;
-  if (!started_) {
+  if (!writer_->started()) {
     // The run ended before FROM: the recording shows what the display went on showing.
     return present(pc::Frame{range_.from, last.vga}, error) && complete(error);
   }

@@ -28,7 +28,7 @@ class SimRecording {
   OutputFile* file_;
   std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<render::ApngWriter> writer_;
-  bool started_ = false, done_ = false;
+  bool done_ = false;
 };
 
 }  // namespace sim

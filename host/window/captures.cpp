@@ -2,7 +2,6 @@
 
 #include "capture/pictures_folder.h"
 #include "capture/screenshot.h"
-#include "render/render.h"
 
 namespace host::window {
 
@@ -21,7 +20,6 @@ bool Captures::is_capture_key(const SDL_KeyboardEvent& key) {
 bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
   if (!is_capture_key(key)) return false;
   if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;
-  const auto when = std::chrono::system_clock::now();
   // Ctrl+Alt+F5 switches to the fifth console on most X servers before a window sees it:
   // Ctrl+Shift+F5 too.
   if ((key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) != 0) {
@@ -29,7 +27,7 @@ bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
     if (recorder_.recording()) {
       message = recorder_.stop().message;
     } else {
-      recorder_.start(folder(), when, message);
+      recorder_.start(folder(), std::chrono::system_clock::now(), message);
       failure_said_ = false;
     }
     say(message, now);
@@ -38,9 +36,8 @@ bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
   if (shown_.vga == nullptr) return true;  // nothing on screen yet
   // The frame on screen: the machine's VGA has not changed since it was presented, as keys
   // come only while the program waits.
-  render::Renderer renderer;
-  renderer.render(shown_);
-  say(capture::save_screenshot(renderer.image(), folder(), when).message, now);
+  if (!renderer_) renderer_ = std::make_unique<render::Renderer>();
+  say(capture::save_frame_screenshot(*renderer_, shown_).message, now);
   return true;
 }
 

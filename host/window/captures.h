@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "capture/live_recorder.h"
 #include "host/window/window.h"
 #include "pc/vga_state.h"
+#include "render/render.h"
 
 namespace host::window {
 
@@ -40,6 +42,8 @@ class Captures {
   Window& window_;
   pc::Frame shown_{};  // the machine's VGA as last presented, and its number
   capture::LiveRecorder recorder_;
+  // The screenshots' own, made at the first: the presenting renderer may be on another thread.
+  std::unique_ptr<render::Renderer> renderer_;
   std::optional<Time> title_until_;
   bool failure_said_ = false;
   bool abandoned_ = false;

@@ -96,6 +96,23 @@ TEST(StagedFile, CommitNewNeverReplacesAFile) {
   fs::remove_all(dir);
 }
 
+// The rename at commit fails (the target became a folder meanwhile): the error says so even
+// when the string passed in still holds an earlier message, and the staged file is gone.
+TEST(StagedFile, AFailedCommitSaysWhyOverAnEarlierMessage) {
+  const std::string dir = temp_dir();
+  const std::string target = dir + "/out";
+  std::string error;
+  auto f = render::StagedFile::open(target, error);
+  ASSERT_TRUE(f) << error;
+  write_text(*f, "never seen");
+  fs::create_directories(target + "/inside");
+  error = "an earlier failure";
+  EXPECT_FALSE(f->commit(error));
+  EXPECT_EQ(error, "cannot write '" + target + "': Is a directory");
+  EXPECT_EQ(file_names(dir), std::vector<std::string>{"out"});
+  fs::remove_all(dir);
+}
+
 // Every way a PNG can fail to be written: one line naming the path and the cause, the old
 // file as it was, nothing else in the folder.
 TEST(StagedFile, FailedWritesLeaveNothingBehind) {

@@ -18,7 +18,7 @@ constexpr std::string_view documents[] = {"editorial", "tutorial", "results", "h
 
 Cells picture(std::string_view name) {
   for (const auto& p : content::named_pictures())
-    if (p.name == name) return p.cells;
+    if (p.info->name == name) return p.cells;
   ADD_FAILURE() << "no picture " << name;
   return {};
 }

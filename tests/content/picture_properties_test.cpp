@@ -31,7 +31,7 @@ std::filesystem::path source_path(std::string_view name) {
 
 Cells picture(std::string_view name) {
   for (const auto& p : content::named_pictures())
-    if (p.name == name) return p.cells;
+    if (p.info->name == name) return p.cells;
   ADD_FAILURE() << "no picture " << name;
   return {};
 }
@@ -51,7 +51,7 @@ TEST(PictureBlocksLayout, BlocksFollowEachOtherOnParagraphsInStoredOrder) {
   std::size_t expected_offset = 0;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     SCOPED_TRACE(std::string(stored[i].first));
-    EXPECT_EQ(pictures[i].name, stored[i].first);
+    EXPECT_EQ(pictures[i].info->name, stored[i].first);
     EXPECT_EQ(pictures[i].cells.size_bytes(), static_cast<std::size_t>(stored[i].second) * 160);
     const auto* start = reinterpret_cast<const std::byte*>(pictures[i].cells.data());
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % 16, 0u);
@@ -69,7 +69,7 @@ TEST(PictureBlocksLayout, EachEntryOpensThePictureItsLabelNames) {
   std::set<int> entries;
   for (const auto& p : content::named_pictures()) {
     if (p.info->entry < 0) continue;
-    SCOPED_TRACE(std::string(p.name));
+    SCOPED_TRACE(std::string(p.info->name));
     ASSERT_LT(p.info->entry, MENU_ENTRY_COUNT);
     EXPECT_TRUE(entries.insert(p.info->entry).second) << "entry " << p.info->entry << " opens one picture";
     const MenuEntry& e = menu_entries[p.info->entry];
@@ -156,7 +156,7 @@ TEST(MenuPicture, TitleIsDrawnWithPlainCharacters) {
 TEST(AllPictures, CharacterZeroAndAttributeZeroGoOnlyTogether) {
   for (const auto& p : content::named_pictures())
     for (std::size_t i = 0; i < p.cells.size(); ++i)
-      EXPECT_EQ(ch(p.cells[i]) == 0, attr(p.cells[i]) == 0) << p.name << " cell " << i;
+      EXPECT_EQ(ch(p.cells[i]) == 0, attr(p.cells[i]) == 0) << p.info->name << " cell " << i;
 }
 
 TEST(AllPictures, NoCellShownBlinks) {
