@@ -2,12 +2,11 @@
 
 #include "capture/pictures_folder.h"
 #include "capture/screenshot.h"
+#include "host/common/title_hint.h"
 
 namespace host::window {
 
 namespace {
-
-constexpr std::chrono::seconds MESSAGE_TIME{4};
 
 std::string folder() { return capture::pictures_folder(capture::FolderEnvironment::of_this_process()); }
 
@@ -62,7 +61,7 @@ void Captures::tick(Time now) {
 void Captures::say(const std::string& message, Time now) {
   if (abandoned_ || message.empty()) return;
   SDL_SetWindowTitle(window_.get(), (std::string(TITLE) + " \xC2\xB7 " + message).c_str());
-  title_until_ = now + MESSAGE_TIME;
+  title_until_ = now + TITLE_MESSAGE_TIME;
 }
 
 }  // namespace host::window

@@ -26,8 +26,6 @@ class Captures {
 
   // A key press the captures take; true when it is theirs (and never the program's).
   bool key(const SDL_KeyboardEvent& key, Time now);
-  // Whether a key is F5 with Ctrl, pressed or released.
-  static bool is_capture_key(const SDL_KeyboardEvent& key);
   // Every frame the host is given: the one on screen, and the recording's.
   void frame(const pc::Frame& frame);
   // The title back after its message, a recording's failure said.
@@ -37,6 +35,8 @@ class Captures {
   void abandon() { abandoned_ = true; }
 
  private:
+  // Whether a key is F5 with Ctrl, pressed or released.
+  static bool is_capture_key(const SDL_KeyboardEvent& key);
   void say(const std::string& message, Time now);
 
   Window& window_;

@@ -183,10 +183,7 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
   if (shutdown_.active()) return;
   const bool down = key.type == SDL_KEYDOWN;
   // Screenshots and recordings: F5 with Ctrl never reaches the program.
-  if (Captures::is_capture_key(key)) {
-    captures_.key(key, p_.frames.now());
-    return;
-  }
+  if (captures_.key(key, p_.frames.now())) return;
   const Key* pressed = pc_key(key.keysym.scancode);
   if (down && is_fullscreen_toggle(key) && (pressed == nullptr || !keys_.held(*pressed))) {
     if (key.repeat == 0) {
