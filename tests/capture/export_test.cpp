@@ -3,7 +3,6 @@
 // the program's own pictures and with what the simulator shows.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,34 +13,21 @@
 #include "render/font.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/path_lookup.h"
+#include "tests/support/run.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildLimits;
 using testing_support::in_child;
 using testing_support::read_file;
+using testing_support::RunResult;
+using testing_support::run;
 using testing_support::run_sim_args;
 using testing_support::temp_dir;
 using testing_support::write_file;
 
 namespace {
-
-std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
-
-// Runs a shell command line; its status, standard output and standard error.
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-Ran run(const std::string& command) {
-  const std::string dir = temp_dir();
-  const int rc = std::system((command + " </dev/null >" + dir + "/out 2>" + dir + "/err").c_str());
-  Ran r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file(dir + "/out"), read_file(dir + "/err")};
-  fs::remove_all(dir);
-  return r;
-}
-
-bool have(const std::string& tool) { return run("command -v " + tool).status == 0; }
 
 struct Rgb {
   int width = 0, height = 0;
@@ -135,11 +121,11 @@ class Export : public testing::Test {
   // One export for the suite, by the command a user types.
   static void SetUpTestSuite() {
     folder_ = temp_dir();
-    ran_ = run(shell_quoted(VELQ_PATH) + " --export " + shell_quoted(folder_));
+    ran_ = run({VELQ_PATH, "--export", folder_});
   }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
   static inline std::string folder_;
-  static inline Ran ran_;
+  static inline RunResult ran_;
   const std::string* const dir_ = &folder_;
 };
 
@@ -232,7 +218,7 @@ TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
 // its colours, and spaces, shades and blocks (which its own font draws as ours does) pixel for
 // pixel; the XBin with our font and palette exactly as we draw it, at 8 pixels a letter.
 TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
-  if (!have("ansilove")) {
+  if (!testing_support::have_tool("ansilove")) {
     if (std::getenv("CI") != nullptr) FAIL() << "ansilove is missing (tools/debian-packages-test.txt has it)";
     GTEST_SKIP() << "ansilove is not installed";
   }
@@ -246,7 +232,7 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
     const std::string stem = *dir_ + "/" + label;
     const Rgb ours = read_png(stem + ".png");
 
-    ASSERT_EQ(run("ansilove -q -c 80 -b 9 -o " + shell_quoted(work + "/bin.png") + " " + shell_quoted(stem + ".bin")).status, 0);
+    ASSERT_EQ(run({"ansilove", "-q", "-c", "80", "-b", "9", "-o", work + "/bin.png", stem + ".bin"}).status, 0);
     const Rgb bin = read_png(work + "/bin.png");
     EXPECT_EQ(bin.width, 720) << label;
     ASSERT_EQ(bin.height, p.info->shown_rows * 16) << label;
@@ -268,7 +254,7 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
     EXPECT_EQ(differ, 0) << label << ": pixels of spaces, shades and blocks drawn otherwise";
     EXPECT_GT(blocks, 0) << label;
 
-    ASSERT_EQ(run("ansilove -q -o " + shell_quoted(work + "/xb.png") + " " + shell_quoted(stem + ".xb")).status, 0);
+    ASSERT_EQ(run({"ansilove", "-q", "-o", work + "/xb.png", stem + ".xb"}).status, 0);
     const Rgb xb = read_png(work + "/xb.png");
     ASSERT_EQ(xb.width, 640) << label;
     ASSERT_EQ(xb.height, ours.height) << label;
@@ -277,7 +263,7 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
       for (int x = 0; x < 640 && same; ++x) same = xb.pixels[y * 640 + x] == ours.pixels[y * 720 + x / 8 * 9 + x % 8];
     EXPECT_TRUE(same) << label << ": the XBin's font and palette are the renderer's";
 
-    const Ran sauce = run("ansilove -s " + shell_quoted(stem + ".bin"));
+    const RunResult sauce = run({"ansilove", "-s", stem + ".bin"});
     EXPECT_NE(sauce.out.find("Title: " + label), std::string::npos) << sauce.out;
     EXPECT_NE(sauce.out.find("Author: " + AUTHORS.at(label).first), std::string::npos) << sauce.out;
     EXPECT_NE(sauce.out.find("Date: 19970329"), std::string::npos) << sauce.out;
@@ -303,15 +289,15 @@ TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
       {"not a folder", dir + "/a file", "velquorinth: cannot export to '" + dir + "/a file': Not a directory\n"},
   };
   for (const Case& c : cases) {
-    const Ran r = run(shell_quoted(VELQ_PATH) + " --export " + shell_quoted(c.folder));
+    const RunResult r = run({VELQ_PATH, "--export", c.folder});
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, c.message) << c.what;
     EXPECT_EQ(r.out, "");
   }
-  const Ran usage = run(shell_quoted(VELQ_PATH) + " --export");
+  const RunResult usage = run({VELQ_PATH, "--export"});
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err, "velquorinth: --export needs a folder\n");
-  const Ran help = run(shell_quoted(VELQ_PATH) + " --help");
+  const RunResult help = run({VELQ_PATH, "--help"});
   EXPECT_NE(help.out.find("velquorinth --export DIR\n"), std::string::npos) << help.out;
 
   // No permission, and a disk that fills up after the menu's binary text and XBin.
