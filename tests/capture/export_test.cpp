@@ -2,7 +2,6 @@
 // and whole PNGs, read back by small readers here and by Debian's ansilove, and compared with
 // the program's own pictures and with what the simulator shows.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,13 +13,16 @@
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/path_lookup.h"
+#include "tests/support/png_file.h"
 #include "tests/support/run.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildLimits;
 using testing_support::in_child;
+using testing_support::PngFile;
 using testing_support::read_file;
+using testing_support::read_png;
 using testing_support::RunResult;
 using testing_support::run;
 using testing_support::run_sim_args;
@@ -28,36 +30,6 @@ using testing_support::temp_dir;
 using testing_support::write_file;
 
 namespace {
-
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
-  std::string phys;
-};
-
-Rgb read_png(const std::string& path) {
-  Rgb out;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    ADD_FAILURE() << path << ": " << png.message;
-    return out;
-  }
-  png.format = PNG_FORMAT_BGRA;
-  out.width = static_cast<int>(png.width);
-  out.height = static_cast<int>(png.height);
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  if (!png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr)) ADD_FAILURE() << png.message;
-  const std::string bytes = read_file(path);
-  if (const auto at = bytes.find("pHYs"); at != std::string::npos) {
-    auto be = [&](std::size_t i) {
-      return static_cast<unsigned char>(bytes[i]) << 24 | static_cast<unsigned char>(bytes[i + 1]) << 16 |
-             static_cast<unsigned char>(bytes[i + 2]) << 8 | static_cast<unsigned char>(bytes[i + 3]);
-    };
-    out.phys = std::to_string(be(at + 4)) + ":" + std::to_string(be(at + 8)) + " " + std::to_string(bytes[at + 12]);
-  }
-  return out;
-}
 
 // A SAUCE record read back: the last 128 bytes, after an end-of-file character.
 struct SauceFields {
@@ -193,7 +165,7 @@ TEST_F(Export, XBinHoldsTheFontThePaletteAndTheShownRows) {
 
 TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
   for (const auto& p : content::named_pictures()) {
-    const Rgb png = read_png(*dir_ + "/" + std::string(p.info->label) + ".png");
+    const PngFile png = read_png(*dir_ + "/" + std::string(p.info->label) + ".png");
     EXPECT_EQ(png.width, 720);
     EXPECT_EQ(png.height, p.info->shown_rows * 16) << p.info->label;
     EXPECT_EQ(png.phys, "27:20 0");
@@ -206,8 +178,8 @@ TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
                              "50 press enter\n51 release enter\n");
   const auto r = run_sim_args({"--keys", work + "/keys", "--frames", "100", "--png", "100:" + work + "/shown.png"});
   EXPECT_EQ(r.status, 124) << r.err;
-  const Rgb shown = read_png(work + "/shown.png");
-  const Rgb whole = read_png(*dir_ + "/Dampflok.png");
+  const PngFile shown = read_png(work + "/shown.png");
+  const PngFile whole = read_png(*dir_ + "/Dampflok.png");
   ASSERT_EQ(whole.height, 23 * 16);
   EXPECT_TRUE(std::equal(whole.pixels.begin(), whole.pixels.end(), shown.pixels.begin()))
       << "the export is the top 23 rows of the screen the viewer shows";
@@ -230,10 +202,10 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
   for (const auto& p : content::named_pictures()) {
     const std::string label(p.info->label);
     const std::string stem = *dir_ + "/" + label;
-    const Rgb ours = read_png(stem + ".png");
+    const PngFile ours = read_png(stem + ".png");
 
     ASSERT_EQ(run({"ansilove", "-q", "-c", "80", "-b", "9", "-o", work + "/bin.png", stem + ".bin"}).status, 0);
-    const Rgb bin = read_png(work + "/bin.png");
+    const PngFile bin = read_png(work + "/bin.png");
     EXPECT_EQ(bin.width, 720) << label;
     ASSERT_EQ(bin.height, p.info->shown_rows * 16) << label;
     // Every pixel in one of its cell's two colours; the cells of spaces, shades and blocks,
@@ -255,7 +227,7 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
     EXPECT_GT(blocks, 0) << label;
 
     ASSERT_EQ(run({"ansilove", "-q", "-o", work + "/xb.png", stem + ".xb"}).status, 0);
-    const Rgb xb = read_png(work + "/xb.png");
+    const PngFile xb = read_png(work + "/xb.png");
     ASSERT_EQ(xb.width, 640) << label;
     ASSERT_EQ(xb.height, ours.height) << label;
     bool same = true;
