@@ -12,6 +12,9 @@ Medians over the runs. Run by hand, not in ctest.
 import argparse, fcntl, os, pty, select, shutil, signal, statistics, struct, subprocess, sys, tempfile
 import termios, time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from proc_stats import context_switches, peak_rss_kib, thread_cpu_seconds  # noqa: E402
+
 parser = argparse.ArgumentParser()
 parser.add_argument("binary")
 parser.add_argument("--seconds", type=float, default=10.0)
@@ -20,36 +23,6 @@ parser.add_argument("--modes", default="truecolor,256")
 parser.add_argument("--detached", action="store_true", help="no tmux client: the server parses only")
 args = parser.parse_args()
 binary = os.path.abspath(args.binary)
-
-
-def cpu(pid):
-    """CPU seconds of a process and all its threads, to the nanosecond (schedstat; the tick
-    counts of /proc/PID/stat are too coarse for a few milliseconds a second)."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-            total += int(f.read().split()[0])
-    return total / 1e9
-
-
-def wakeups(pid):
-    """Context switches of every thread of a process: each is one wake-up from a sleep or a
-    preemption."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/status") as f:
-            for line in f:
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                    total += int(line.split()[1])
-    return total
-
-
-def peak_rss_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 def drain(fd, duration):
@@ -95,9 +68,9 @@ class Tmux:
 
     def measure(self, duration):
         procs = [self.host, self.server] + ([self.client] if self.client else [])
-        c0, w0, t0 = [cpu(p) for p in procs], wakeups(self.host), time.monotonic()
+        c0, w0, t0 = [thread_cpu_seconds(p) for p in procs], context_switches(self.host), time.monotonic()
         self.wait(duration)
-        c1, w1, t1 = [cpu(p) for p in procs], wakeups(self.host), time.monotonic()
+        c1, w1, t1 = [thread_cpu_seconds(p) for p in procs], context_switches(self.host), time.monotonic()
         d = t1 - t0
         per = [(b - a) / d for a, b in zip(c0, c1)]
         return {"host": per[0], "tmux": sum(per[1:]), "wakeups": (w1 - w0) / d}
@@ -155,7 +128,7 @@ def startup_run():
                 first = time.monotonic() - start
     os.write(fd, b"\x1b[?62;22c")
     drain(fd, 1.0)
-    rss = peak_rss_kb(pid)
+    rss = peak_rss_kib(pid)
     os.kill(pid, signal.SIGTERM)
     end = time.monotonic() + 10
     while time.monotonic() < end:
