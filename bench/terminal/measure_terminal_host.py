@@ -110,8 +110,12 @@ def tmux_run(mode):
         t.close()
 
 
+FIRST_FRAME_WAIT = 10  # seconds a start may take to draw its first frame
+
+
 def startup_run():
-    """Start-up to the first drawn frame and peak RSS, on a bare pseudo-terminal."""
+    """Start-up to the first drawn frame (None when none was drawn in FIRST_FRAME_WAIT) and peak
+    RSS, on a bare pseudo-terminal."""
     start = time.monotonic()
     pid, fd = pty.fork()
     if pid == 0:
@@ -121,7 +125,7 @@ def startup_run():
         os.dup2(null, 1)
         os.execv(binary, [binary])
     got, first = b"", None
-    while first is None and time.monotonic() - start < 10:
+    while first is None and time.monotonic() - start < FIRST_FRAME_WAIT:
         if select.select([fd], [], [], 1)[0]:
             got += os.read(fd, 65536)
             if b"\x1b[?2026l" in got:
@@ -157,5 +161,12 @@ for mode in args.modes.split(","):
               f"{wake:.1f} wake-ups/s, {rate:.0f} bytes/s"
               f"  (totals {', '.join('%.4f' % (x['host'] + x['tmux']) for x in r)})")
 starts = [startup_run() for _ in range(max(args.runs, 5))]
-print(f"start-up to the first drawn frame: median {median([s[0] for s in starts]) * 1000:.1f} ms, "
-      f"max {max(s[0] for s in starts) * 1000:.1f} ms; peak RSS {median([s[1] for s in starts]) / 1024:.2f} MB")
+drawn = [first for first, _ in starts if first is not None]
+rss = f"peak RSS {median([s[1] for s in starts]) / 1024:.2f} MB"
+if drawn:
+    print(f"start-up to the first drawn frame: median {median(drawn) * 1000:.1f} ms, "
+          f"max {max(drawn) * 1000:.1f} ms over {len(drawn)} of {len(starts)} runs; {rss}")
+else:
+    print(f"start-up to the first drawn frame: none in {len(starts)} runs; {rss}")
+if len(drawn) < len(starts):
+    sys.exit(f"{len(starts) - len(drawn)} of {len(starts)} starts drew no frame within {FIRST_FRAME_WAIT} s")
