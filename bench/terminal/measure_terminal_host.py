@@ -12,6 +12,9 @@ Medians over the runs. Run by hand, not in ctest.
 import argparse, fcntl, os, pty, select, shutil, signal, statistics, struct, subprocess, sys, tempfile
 import termios, time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from proc_stats import context_switches, peak_rss_kib, thread_cpu_seconds  # noqa: E402
+
 parser = argparse.ArgumentParser()
 parser.add_argument("binary")
 parser.add_argument("--seconds", type=float, default=10.0)
@@ -20,36 +23,6 @@ parser.add_argument("--modes", default="truecolor,256")
 parser.add_argument("--detached", action="store_true", help="no tmux client: the server parses only")
 args = parser.parse_args()
 binary = os.path.abspath(args.binary)
-
-
-def cpu(pid):
-    """CPU seconds of a process and all its threads, to the nanosecond (schedstat; the tick
-    counts of /proc/PID/stat are too coarse for a few milliseconds a second)."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-            total += int(f.read().split()[0])
-    return total / 1e9
-
-
-def wakeups(pid):
-    """Context switches of every thread of a process: each is one wake-up from a sleep or a
-    preemption."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/status") as f:
-            for line in f:
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                    total += int(line.split()[1])
-    return total
-
-
-def peak_rss_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 def drain(fd, duration):
@@ -95,9 +68,9 @@ class Tmux:
 
     def measure(self, duration):
         procs = [self.host, self.server] + ([self.client] if self.client else [])
-        c0, w0, t0 = [cpu(p) for p in procs], wakeups(self.host), time.monotonic()
+        c0, w0, t0 = [thread_cpu_seconds(p) for p in procs], context_switches(self.host), time.monotonic()
         self.wait(duration)
-        c1, w1, t1 = [cpu(p) for p in procs], wakeups(self.host), time.monotonic()
+        c1, w1, t1 = [thread_cpu_seconds(p) for p in procs], context_switches(self.host), time.monotonic()
         d = t1 - t0
         per = [(b - a) / d for a, b in zip(c0, c1)]
         return {"host": per[0], "tmux": sum(per[1:]), "wakeups": (w1 - w0) / d}
@@ -137,8 +110,12 @@ def tmux_run(mode):
         t.close()
 
 
+FIRST_FRAME_WAIT = 10  # seconds a start may take to draw its first frame
+
+
 def startup_run():
-    """Start-up to the first drawn frame and peak RSS, on a bare pseudo-terminal."""
+    """Start-up to the first drawn frame (None when none was drawn in FIRST_FRAME_WAIT) and peak
+    RSS, on a bare pseudo-terminal."""
     start = time.monotonic()
     pid, fd = pty.fork()
     if pid == 0:
@@ -148,14 +125,14 @@ def startup_run():
         os.dup2(null, 1)
         os.execv(binary, [binary])
     got, first = b"", None
-    while first is None and time.monotonic() - start < 10:
+    while first is None and time.monotonic() - start < FIRST_FRAME_WAIT:
         if select.select([fd], [], [], 1)[0]:
             got += os.read(fd, 65536)
             if b"\x1b[?2026l" in got:
                 first = time.monotonic() - start
     os.write(fd, b"\x1b[?62;22c")
     drain(fd, 1.0)
-    rss = peak_rss_kb(pid)
+    rss = peak_rss_kib(pid)
     os.kill(pid, signal.SIGTERM)
     end = time.monotonic() + 10
     while time.monotonic() < end:
@@ -184,5 +161,12 @@ for mode in args.modes.split(","):
               f"{wake:.1f} wake-ups/s, {rate:.0f} bytes/s"
               f"  (totals {', '.join('%.4f' % (x['host'] + x['tmux']) for x in r)})")
 starts = [startup_run() for _ in range(max(args.runs, 5))]
-print(f"start-up to the first drawn frame: median {median([s[0] for s in starts]) * 1000:.1f} ms, "
-      f"max {max(s[0] for s in starts) * 1000:.1f} ms; peak RSS {median([s[1] for s in starts]) / 1024:.2f} MB")
+drawn = [first for first, _ in starts if first is not None]
+rss = f"peak RSS {median([s[1] for s in starts]) / 1024:.2f} MB"
+if drawn:
+    print(f"start-up to the first drawn frame: median {median(drawn) * 1000:.1f} ms, "
+          f"max {max(drawn) * 1000:.1f} ms over {len(drawn)} of {len(starts)} runs; {rss}")
+else:
+    print(f"start-up to the first drawn frame: none in {len(starts)} runs; {rss}")
+if len(drawn) < len(starts):
+    sys.exit(f"{len(starts) - len(drawn)} of {len(starts)} starts drew no frame within {FIRST_FRAME_WAIT} s")

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // What headless chromium costs before the pack does anything (run by hand; needs `npm ci` in
-// tests/web): CPU of all of chromium's processes over 10 s for an empty page, a page whose timer
+// tests/web): CPU of the browser's processes over 10 s for an empty page, a page whose timer
 // fires every frame (14 ms) doing nothing, a page that changes a small rectangle of a canvas on
 // every display refresh (as the pulsing highlight does), and velquorinth.html itself.
 //
@@ -10,16 +10,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { launch } = require('../../tests/web/browser');
+const { option, PAGE, sleep, cpuOver } = require('./common');
 
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf('--' + name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
-const root = path.resolve(__dirname, '../..');
-const PAGE = path.resolve(option('page', path.join(root, 'build/web/velquorinth.html')));
 const SECONDS = Number(option('seconds', 10));
-const TICK = 100;  // clock ticks a second in /proc/PID/stat
 
 const pages = {
   'empty page': '<!doctype html><body>empty</body>',
@@ -32,31 +25,14 @@ const pages = {
     ' requestAnimationFrame(f); })();</script></body>',
 };
 
-// CPU seconds of every chromium process now (chromium rewrites its command lines, so they are
-// found by their executable).
-function chromiumCpu() {
-  let total = 0;
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      if (!fs.readlinkSync(`/proc/${d}/exe`).includes('chromium')) continue;
-      const f = fs.readFileSync(`/proc/${d}/stat`, 'utf8').split(') ')[1].split(' ');
-      total += (Number(f[11]) + Number(f[12])) / TICK;
-    } catch (_) { /* gone meanwhile */ }
-  }
-  return total;
-}
-
 async function measure(url) {
   const browser = await launch({});
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 900 });
     await page.goto(url);
-    await new Promise((r) => setTimeout(r, 2000));
-    const before = chromiumCpu();
-    await new Promise((r) => setTimeout(r, SECONDS * 1000));
-    return (chromiumCpu() - before) / SECONDS;
+    await sleep(2000);
+    return await cpuOver(browser.process().pid, SECONDS);
   } finally {
     await browser.close();
   }

@@ -5,7 +5,7 @@
 //                                 [--seconds 20] [--pacing 60]
 //
 // The file's size raw and gzipped; navigation to the first frame on the canvas (headless, from
-// file://); CPU of all of chromium's processes on the menu and in a still picture, headless and
+// file://); CPU of the browser's own processes on the menu and in a still picture, headless and
 // on a private Xvfb, beside the window host on the same Xvfb; frame pacing; key-to-frame latency
 // from the keyboard and from the on-screen keys.
 'use strict';
@@ -14,50 +14,16 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const { spawn, execFileSync } = require('node:child_process');
 const { launch } = require('../../tests/web/browser');
+const { option, PAGE, TICK, sleep, cpuOver } = require('./common');
 
 const root = path.resolve(__dirname, '../..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf('--' + name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
-const PAGE = path.resolve(option('page', path.join(root, 'build/web/velquorinth.html')));
 const BUILD = path.resolve(option('build', path.join(root, 'build/release')));
 const SECONDS = Number(option('seconds', 20));
 const PACING = Number(option('pacing', 60));
 const PERIOD_MS = 449 * 900 / 28.322e6 * 1000;
-const TICK = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN; };
 const f2 = (x) => x.toFixed(2);
-
-// CPU seconds of a process and all its descendants.
-function treeCpu(pid) {
-  const parent = new Map(), cpu = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent.set(Number(entry), Number(fields[1]));
-      cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / TICK);
-    } catch (_) { /* gone */ }
-  }
-  let total = 0;
-  for (const [p, seconds] of cpu) {
-    for (let q = p; q > 1; q = parent.get(q)) {
-      if (q === pid) { total += seconds; break; }
-    }
-  }
-  return total;
-}
-
-async function cpuOver(pid, seconds) {
-  const c0 = treeCpu(pid), t0 = Date.now();
-  await sleep(seconds * 1000);
-  return (treeCpu(pid) - c0) / ((Date.now() - t0) / 1000);
-}
 
 function startXvfb() {
   return new Promise((resolve, reject) => {
@@ -72,9 +38,10 @@ function startXvfb() {
   });
 }
 
-async function openPage(browser, hash = '') {
+// The page opened and running, in a touch-screen viewport when `touch` is set.
+async function openPage(browser, { hash = '', touch = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 760 });
+  await page.setViewport({ width: 1000, height: 760, ...(touch ? { hasTouch: true, isMobile: true } : {}) });
   await page.goto('file://' + PAGE + hash);
   await page.waitForFunction(() => window.velquorinth.state === 'running' && window.velquorinth.shown > 0);
   return page;
@@ -114,9 +81,23 @@ async function windowCpu(display) {
   }
 }
 
+// Latency in a trace: each key's down event to the first frame that moves the highlight (two
+// entries repainted, where the pulse alone repaints one), and to the next frame shown at all.
+function keyLatencies(trace) {
+  const frames = trace.filter((e) => e[1] === 'frame');
+  const latencies = [], nextFrame = [];
+  for (const e of trace.filter((x) => x[1] === 'down')) {
+    const after = frames.filter((x) => x[0] > e[0]);
+    const moved = after.find((x) => x[6] > 16);
+    if (moved) latencies.push(moved[0] - e[0]);
+    if (after.length) nextFrame.push(after[0][0] - e[0]);
+  }
+  return { latencies, nextFrame };
+}
+
 // Frames shown on the menu over `seconds`, and the latency of Down and Up there.
 async function pacingAndLatency(browser) {
-  const page = await openPage(browser, '#trace');
+  const page = await openPage(browser, { hash: '#trace' });
   await sleep(500);
   const from = await page.evaluate(() => performance.now());
   await sleep(PACING * 1000);
@@ -136,25 +117,14 @@ async function pacingAndLatency(browser) {
   const skipped = numbers.slice(1).reduce((n, v, i) => n + (v - numbers[i] - 1), 0);
   const gaps = menu.slice(1).map((e, i) => e[0] - menu[i][0]);
   const late = menu.map((e) => e[0] - menu[0][0] - (e[2] - menu[0][2]) * PERIOD_MS);
-  // Latency: a key's down event to the first frame that moves the highlight (two entries
-  // repainted, where the pulse alone repaints one).
-  const latencies = [], nextFrame = [];
-  for (const e of trace.filter((x) => x[1] === 'down')) {
-    const after = frames.filter((x) => x[0] > e[0]);
-    const moved = after.find((x) => x[6] > 16);
-    if (moved) latencies.push(moved[0] - e[0]);
-    if (after.length) nextFrame.push(after[0][0] - e[0]);
-  }
+  const { latencies, nextFrame } = keyLatencies(trace);
   const fps = (menu[menu.length - 1][2] - menu[0][2]) / ((menu[menu.length - 1][0] - menu[0][0]) / 1000);
   return { count: menu.length, skipped, fps, gaps, late, latencies, nextFrame };
 }
 
 // The on-screen Down and Up keys touched in a touch-screen page: touch to the highlight moved.
 async function touchLatency(browser) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 760, hasTouch: true, isMobile: true });
-  await page.goto('file://' + PAGE + '#trace');
-  await page.waitForFunction(() => window.velquorinth.state === 'running' && window.velquorinth.shown > 0);
+  const page = await openPage(browser, { hash: '#trace', touch: true });
   await sleep(500);
   for (let i = 0; i < 20; ++i) {
     const code = i % 2 === 0 ? 'ArrowDown' : 'ArrowUp';
@@ -166,19 +136,13 @@ async function touchLatency(browser) {
   }
   const trace = await page.evaluate(() => window.velquorinth.trace);
   await page.close();
-  const frames = trace.filter((x) => x[1] === 'frame');
-  const latencies = [];
-  for (const e of trace.filter((x) => x[1] === 'down')) {
-    const moved = frames.find((x) => x[0] > e[0] && x[6] > 16);
-    if (moved) latencies.push(moved[0] - e[0]);
-  }
-  return latencies;
+  return keyLatencies(trace).latencies;
 }
 
 async function firstFrame(browser) {
   const times = [];
   for (let i = 0; i < 10; ++i) {
-    const page = await openPage(browser, '#trace');
+    const page = await openPage(browser, { hash: '#trace' });
     // The page's clock starts at the navigation; 'drawn' is the first draw on the visible canvas.
     await page.waitForFunction(() => window.velquorinth.trace.some((e) => e[1] === 'drawn'));
     times.push(await page.evaluate(() => window.velquorinth.trace.find((e) => e[1] === 'drawn')[0]));

@@ -21,6 +21,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from proc_stats import context_switches, peak_rss_kib  # noqa: E402
+
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PERIOD = 449 * 900 / 28.322e6
 
@@ -52,27 +55,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime of every thread
-
-
-def switches(pid):
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
-                        total += int(line.split()[1])
-        except FileNotFoundError:
-            pass
-    return total
-
-
-def peak_rss_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 def shared_objects(pid):
@@ -116,11 +98,11 @@ def tap(env, key, hold=0.06):
 def measure(pids, seconds):
     """CPU cores of each pid and wake-ups a second of the first, over `seconds`."""
     c0 = [cpu_seconds(p) for p in pids]
-    s0, t0 = switches(pids[0]), time.monotonic()
+    s0, t0 = context_switches(pids[0]), time.monotonic()
     time.sleep(seconds)
     dt = time.monotonic() - t0
     cpu = [(cpu_seconds(p) - c) / dt for p, c in zip(pids, c0)]
-    return cpu, (switches(pids[0]) - s0) / dt, t0, time.monotonic()
+    return cpu, (context_switches(pids[0]) - s0) / dt, t0, time.monotonic()
 
 
 def wait_for_frame(trace, number, timeout=10):

@@ -2,8 +2,6 @@
 // and whole PNGs, read back by small readers here and by Debian's ansilove, and compared with
 // the program's own pictures and with what the simulator shows.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,64 +12,24 @@
 #include "render/font.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/path_lookup.h"
+#include "tests/support/png_file.h"
+#include "tests/support/run.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildLimits;
 using testing_support::in_child;
+using testing_support::PngFile;
 using testing_support::read_file;
+using testing_support::read_png;
+using testing_support::RunResult;
+using testing_support::run;
 using testing_support::run_sim_args;
 using testing_support::temp_dir;
 using testing_support::write_file;
 
 namespace {
-
-std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
-
-// Runs a shell command line; its status, standard output and standard error.
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-Ran run(const std::string& command) {
-  const std::string dir = temp_dir();
-  const int rc = std::system((command + " </dev/null >" + dir + "/out 2>" + dir + "/err").c_str());
-  Ran r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file(dir + "/out"), read_file(dir + "/err")};
-  fs::remove_all(dir);
-  return r;
-}
-
-bool have(const std::string& tool) { return run("command -v " + tool).status == 0; }
-
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
-  std::string phys;
-};
-
-Rgb read_png(const std::string& path) {
-  Rgb out;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    ADD_FAILURE() << path << ": " << png.message;
-    return out;
-  }
-  png.format = PNG_FORMAT_BGRA;
-  out.width = static_cast<int>(png.width);
-  out.height = static_cast<int>(png.height);
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  if (!png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr)) ADD_FAILURE() << png.message;
-  const std::string bytes = read_file(path);
-  if (const auto at = bytes.find("pHYs"); at != std::string::npos) {
-    auto be = [&](std::size_t i) {
-      return static_cast<unsigned char>(bytes[i]) << 24 | static_cast<unsigned char>(bytes[i + 1]) << 16 |
-             static_cast<unsigned char>(bytes[i + 2]) << 8 | static_cast<unsigned char>(bytes[i + 3]);
-    };
-    out.phys = std::to_string(be(at + 4)) + ":" + std::to_string(be(at + 8)) + " " + std::to_string(bytes[at + 12]);
-  }
-  return out;
-}
 
 // A SAUCE record read back: the last 128 bytes, after an end-of-file character.
 struct SauceFields {
@@ -135,11 +93,11 @@ class Export : public testing::Test {
   // One export for the suite, by the command a user types.
   static void SetUpTestSuite() {
     folder_ = temp_dir();
-    ran_ = run(shell_quoted(VELQ_PATH) + " --export " + shell_quoted(folder_));
+    ran_ = run({VELQ_PATH, "--export", folder_});
   }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
   static inline std::string folder_;
-  static inline Ran ran_;
+  static inline RunResult ran_;
   const std::string* const dir_ = &folder_;
 };
 
@@ -207,7 +165,7 @@ TEST_F(Export, XBinHoldsTheFontThePaletteAndTheShownRows) {
 
 TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
   for (const auto& p : content::named_pictures()) {
-    const Rgb png = read_png(*dir_ + "/" + std::string(p.info->label) + ".png");
+    const PngFile png = read_png(*dir_ + "/" + std::string(p.info->label) + ".png");
     EXPECT_EQ(png.width, 720);
     EXPECT_EQ(png.height, p.info->shown_rows * 16) << p.info->label;
     EXPECT_EQ(png.phys, "27:20 0");
@@ -220,8 +178,8 @@ TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
                              "50 press enter\n51 release enter\n");
   const auto r = run_sim_args({"--keys", work + "/keys", "--frames", "100", "--png", "100:" + work + "/shown.png"});
   EXPECT_EQ(r.status, 124) << r.err;
-  const Rgb shown = read_png(work + "/shown.png");
-  const Rgb whole = read_png(*dir_ + "/Dampflok.png");
+  const PngFile shown = read_png(work + "/shown.png");
+  const PngFile whole = read_png(*dir_ + "/Dampflok.png");
   ASSERT_EQ(whole.height, 23 * 16);
   EXPECT_TRUE(std::equal(whole.pixels.begin(), whole.pixels.end(), shown.pixels.begin()))
       << "the export is the top 23 rows of the screen the viewer shows";
@@ -232,7 +190,7 @@ TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
 // its colours, and spaces, shades and blocks (which its own font draws as ours does) pixel for
 // pixel; the XBin with our font and palette exactly as we draw it, at 8 pixels a letter.
 TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
-  if (!have("ansilove")) {
+  if (!testing_support::have_tool("ansilove")) {
     if (std::getenv("CI") != nullptr) FAIL() << "ansilove is missing (tools/debian-packages-test.txt has it)";
     GTEST_SKIP() << "ansilove is not installed";
   }
@@ -244,10 +202,10 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
   for (const auto& p : content::named_pictures()) {
     const std::string label(p.info->label);
     const std::string stem = *dir_ + "/" + label;
-    const Rgb ours = read_png(stem + ".png");
+    const PngFile ours = read_png(stem + ".png");
 
-    ASSERT_EQ(run("ansilove -q -c 80 -b 9 -o " + shell_quoted(work + "/bin.png") + " " + shell_quoted(stem + ".bin")).status, 0);
-    const Rgb bin = read_png(work + "/bin.png");
+    ASSERT_EQ(run({"ansilove", "-q", "-c", "80", "-b", "9", "-o", work + "/bin.png", stem + ".bin"}).status, 0);
+    const PngFile bin = read_png(work + "/bin.png");
     EXPECT_EQ(bin.width, 720) << label;
     ASSERT_EQ(bin.height, p.info->shown_rows * 16) << label;
     // Every pixel in one of its cell's two colours; the cells of spaces, shades and blocks,
@@ -268,8 +226,8 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
     EXPECT_EQ(differ, 0) << label << ": pixels of spaces, shades and blocks drawn otherwise";
     EXPECT_GT(blocks, 0) << label;
 
-    ASSERT_EQ(run("ansilove -q -o " + shell_quoted(work + "/xb.png") + " " + shell_quoted(stem + ".xb")).status, 0);
-    const Rgb xb = read_png(work + "/xb.png");
+    ASSERT_EQ(run({"ansilove", "-q", "-o", work + "/xb.png", stem + ".xb"}).status, 0);
+    const PngFile xb = read_png(work + "/xb.png");
     ASSERT_EQ(xb.width, 640) << label;
     ASSERT_EQ(xb.height, ours.height) << label;
     bool same = true;
@@ -277,7 +235,7 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
       for (int x = 0; x < 640 && same; ++x) same = xb.pixels[y * 640 + x] == ours.pixels[y * 720 + x / 8 * 9 + x % 8];
     EXPECT_TRUE(same) << label << ": the XBin's font and palette are the renderer's";
 
-    const Ran sauce = run("ansilove -s " + shell_quoted(stem + ".bin"));
+    const RunResult sauce = run({"ansilove", "-s", stem + ".bin"});
     EXPECT_NE(sauce.out.find("Title: " + label), std::string::npos) << sauce.out;
     EXPECT_NE(sauce.out.find("Author: " + AUTHORS.at(label).first), std::string::npos) << sauce.out;
     EXPECT_NE(sauce.out.find("Date: 19970329"), std::string::npos) << sauce.out;
@@ -303,15 +261,15 @@ TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
       {"not a folder", dir + "/a file", "velquorinth: cannot export to '" + dir + "/a file': Not a directory\n"},
   };
   for (const Case& c : cases) {
-    const Ran r = run(shell_quoted(VELQ_PATH) + " --export " + shell_quoted(c.folder));
+    const RunResult r = run({VELQ_PATH, "--export", c.folder});
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, c.message) << c.what;
     EXPECT_EQ(r.out, "");
   }
-  const Ran usage = run(shell_quoted(VELQ_PATH) + " --export");
+  const RunResult usage = run({VELQ_PATH, "--export"});
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err, "velquorinth: --export needs a folder\n");
-  const Ran help = run(shell_quoted(VELQ_PATH) + " --help");
+  const RunResult help = run({VELQ_PATH, "--help"});
   EXPECT_NE(help.out.find("velquorinth --export DIR\n"), std::string::npos) << help.out;
 
   // No permission, and a disk that fills up after the menu's binary text and XBin.

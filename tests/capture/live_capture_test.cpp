@@ -1,7 +1,6 @@
 // Screenshots and live recordings as the window and the terminal will use them: files in the
 // folder under their names, read back to what was shown, and every way they can fail.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "tests/capture/apng_decode.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/png_file.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
@@ -99,15 +99,9 @@ TEST(Screenshot, SavedAsPngUnderAFreeName) {
   EXPECT_EQ(first.message, "Screenshot saved: " + first.path);
   EXPECT_EQ(file_names(dir), (std::vector<std::string>{"velquorinth-19970329-220007-2.png", "velquorinth-19970329-220007.png"}));
 
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&png, first.path.c_str())) << png.message;
-  png.format = PNG_FORMAT_BGRA;
-  std::vector<std::uint32_t> read(image.size());
-  ASSERT_TRUE(png_image_finish_read(&png, nullptr, read.data(), 0, nullptr)) << png.message;
-  EXPECT_EQ(read, image);
-  const std::string bytes = read_file(first.path);
-  EXPECT_NE(bytes.find(std::string("pHYs\0\0\0\x1b\0\0\0\x14\0", 13)), std::string::npos) << "27:20, unit unknown";
+  const auto read = testing_support::read_png(first.path);
+  EXPECT_EQ(read.pixels, image);
+  EXPECT_EQ(read.phys, "27:20 0") << "27:20, unit unknown";
   fs::remove_all(dir);
 }
 

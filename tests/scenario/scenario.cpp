@@ -100,9 +100,8 @@ Opened open_entry(Script& s, int entry) {
 }
 
 const std::uint16_t* entry_picture(int entry) {
-  const std::string_view name = content::entry_picture_info(entry).name;
   for (const auto& p : content::named_pictures())
-    if (p.info->name == name) return p.cells.data();
+    if (p.info->entry == entry) return p.cells.data();
   return nullptr;
 }
 

@@ -3,8 +3,6 @@
 // is complete; the frame limit gives 124.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -19,11 +17,6 @@ using testing_support::temp_dir;
 using testing_support::write_file;
 
 namespace fs = std::filesystem;
-
-namespace {
-
-
-}  // namespace
 
 TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
   const std::string dir = temp_dir();
@@ -237,6 +230,7 @@ TEST(SimCommandLine, HelpDescribesTheContract) {
   const auto full = testing_support::run({VELQ_SIM_PATH, "--help"}, options);
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.err, "velquorinth-sim: cannot write to standard output: No space left on device\n");
-  for (const char* word : {"--keys", "--frames", "--trace", "--dump", "--png", "--start-attr", "--start-mode"})
+  for (const char* word : {"--keys", "--frames", "--trace", "--dump", "--png", "--record", "--start-attr",
+                           "--start-mode"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }

@@ -70,14 +70,6 @@ function simulate(script, windows) {
   };
 }
 
-// The first frame of [from, to] of the simulation whose pixels equal `pixels` exactly, or null.
-function matchingFrame(sim, [from, to], pixels) {
-  for (let f = from; f <= to; ++f) {
-    if (sim.frame(f).equals(pixels)) return f;
-  }
-  return null;
-}
-
 // Two pictures of the same state of the menu, taken at other moments, differ only where the
 // pulse is: the highlight bar, in colour 5 with black text, where colour 5 is a shade of red.
 function sameApartFromPulse(a, b) {
@@ -89,4 +81,4 @@ function sameApartFromPulse(a, b) {
   return true;
 }
 
-module.exports = { PAGE, SIM, W, H, sleep, serve, pagePixels, simulate, matchingFrame, sameApartFromPulse };
+module.exports = { PAGE, SIM, W, H, sleep, serve, pagePixels, simulate, sameApartFromPulse };

@@ -1,15 +1,16 @@
 #include "tests/host/window/picture_compare.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tests/support/files.h"
+#include "tests/support/png_file.h"
 
 namespace window_test {
 
@@ -87,22 +88,14 @@ Picture content_area(const Picture& window) {
 }
 
 bool read_png(const std::string& path, Picture& out, std::string& error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    error = path + ": " + image.message;
+  try {
+    auto png = testing_support::read_png(path);
+    out = Picture{png.width, png.height, std::move(png.pixels)};
+    return true;
+  } catch (const std::runtime_error& e) {
+    error = e.what();
     return false;
   }
-  image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in a little-endian word
-  out.w = static_cast<int>(image.width);
-  out.h = static_cast<int>(image.height);
-  out.px.assign(static_cast<std::size_t>(out.w) * out.h, 0);
-  if (png_image_finish_read(&image, nullptr, out.px.data(), 0, nullptr) == 0) {
-    error = path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  return true;
 }
 
 // XWD: a header of 25 big-endian 32-bit fields, the window name, the colour map, then pixels.
