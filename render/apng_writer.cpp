@@ -331,7 +331,6 @@ bool ApngWriter::finish(std::uint64_t end) {
 
 const std::string& ApngWriter::error() const { return impl_->error; }
 bool ApngWriter::started() const { return impl_->started; }
-std::uint32_t ApngWriter::frames_written() const { return impl_->frames; }
 bool ApngWriter::palette_coded() const { return impl_->palette; }
 
 }  // namespace render

@@ -52,7 +52,6 @@ class ApngWriter {
 
   const std::string& error() const;
   bool started() const;  // a frame was added
-  std::uint32_t frames_written() const;  // so far, hold frames included
   bool palette_coded() const;
 
  private:

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "pc/time.h"
+#include "host/common/frame_time.h"
 
 namespace host {
 
 // Three frames of the 70.087 Hz clock (42.8 ms).
-inline constexpr std::chrono::nanoseconds MINIMUM_KEY_HOLD = 3 * pc::ticks_to_ns(pc::FRAME_TICKS);
+inline constexpr std::chrono::nanoseconds MINIMUM_KEY_HOLD = 3 * frame_duration();
 
 class TapHold {
  public:
