@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@ using std::chrono::milliseconds;
 using Bytes = std::vector<std::uint8_t>;
 
 const Time t0{std::chrono::seconds(1000)};
+
+std::span<const std::uint8_t> bytes_of(const std::string& input) {
+  return {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()};
+}
+
+// Feeds `input` at t0 and lets every deadline pass: the bytes the decoder sent.
+Bytes feed_settled(InputDecoder& d, const std::string& input) {
+  Bytes out;
+  d.feed(bytes_of(input), t0, out);
+  d.expire(t0 + std::chrono::seconds(10), out);
+  return out;
+}
 
 struct Step {
   int at_ms;
@@ -37,8 +50,7 @@ Bytes run(const Case& c) {
   d.set_releases_reported(c.releases_reported);
   Bytes out;
   for (const Step& s : c.steps) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(s.input.data());
-    d.feed({p, s.input.size()}, t0 + milliseconds(s.at_ms), out);
+    d.feed(bytes_of(s.input), t0 + milliseconds(s.at_ms), out);
   }
   d.expire(t0 + milliseconds(c.expire_at_ms), out);
   return out;
@@ -147,10 +159,7 @@ TEST(DecoderProbe, FlagsReplyBeforeDeviceAttributesMeansSupported) {
   };
   for (const ProbeCase& c : cases) {
     InputDecoder d;
-    Bytes out;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(c.reply.data());
-    d.feed({p, c.reply.size()}, t0, out);
-    d.expire(t0 + std::chrono::seconds(10), out);
+    const Bytes out = feed_settled(d, c.reply);
     EXPECT_EQ(d.probe(), c.expected) << testing::PrintToString(c.reply);
     EXPECT_TRUE(out.empty()) << "replies are no keys";
   }
@@ -180,10 +189,7 @@ TEST(DecoderInterrupt, CtrlCAsksToLeaveAndIsNoKey) {
   for (const InterruptCase& c : cases) {
     InputDecoder d;
     d.set_releases_reported(true);
-    Bytes out;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(c.input.data());
-    d.feed({p, c.input.size()}, t0, out);
-    d.expire(t0 + std::chrono::seconds(10), out);
+    const Bytes out = feed_settled(d, c.input);
     EXPECT_EQ(d.take_interrupt(), c.interrupt) << testing::PrintToString(c.input);
     EXPECT_FALSE(d.take_interrupt()) << "taken once";
     const bool down_first = c.input.rfind("\x1b[1;2B", 0) == 0;
@@ -209,10 +215,7 @@ TEST(DecoderScreenshot, CtrlF5AsksForAScreenshotAndIsNoKey) {
   for (const ScreenshotCase& c : cases) {
     InputDecoder d;
     d.set_releases_reported(true);
-    Bytes out;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(c.input.data());
-    d.feed({p, c.input.size()}, t0, out);
-    d.expire(t0 + std::chrono::seconds(10), out);
+    const Bytes out = feed_settled(d, c.input);
     EXPECT_EQ(d.take_screenshot(), c.screenshot) << testing::PrintToString(c.input);
     EXPECT_FALSE(d.take_screenshot());
     EXPECT_FALSE(d.take_interrupt());
@@ -225,7 +228,7 @@ TEST(DecoderDeadline, TellsWhenTheNextReleaseOrTimeoutIsDue) {
   Bytes out;
   EXPECT_FALSE(d.deadline().has_value());
   const std::string esc = "\x1b";
-  d.feed({reinterpret_cast<const std::uint8_t*>(esc.data()), 1}, t0, out);
+  d.feed(bytes_of(esc), t0, out);
   EXPECT_EQ(d.deadline(), t0 + InputDecoder::esc_timeout);
   d.expire(*d.deadline(), out);
   EXPECT_EQ(out, (Bytes{0x01}));
