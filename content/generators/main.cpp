@@ -1,4 +1,4 @@
-// velq-blockgen: draws the three colour-block pieces and writes their picture sources.
+// velq-blockgen: draws the groundwork of the three colour-block pieces as picture sources.
 //   velq-blockgen [--stats] DIR     writes DIR/block_art_1.pic, DIR/block_art_2.pic, DIR/block_art_3.pic
 #include <cstdio>
 #include <cstring>

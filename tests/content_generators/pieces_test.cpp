@@ -1,35 +1,15 @@
-// The three pieces: the generator reproduces the committed sources byte for byte, and the
-// pieces have the shape and the palette the pack's menu and viewer rely on.
+// The three pieces' groundwork: the generator writes sources the compiler reads back, with the
+// shape and the palette the pack's menu and viewer rely on. (The committed pieces are finished
+// by hand from it; tests/content checks them.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "content/compiler/pic_source.h"
 #include "content/generators/block_art.h"
-#include "tests/support/files.h"
-#include "tests/support/run.h"
 
 namespace blockgen {
 namespace {
-
-namespace fs = std::filesystem;
-using testing_support::read_file;
-
-TEST(BlockArtGenerator, RegeneratesTheCommittedSourcesExactly) {
-  const fs::path dir = testing_support::temp_dir("blockgen");
-  const std::string command = std::string(VELQ_BLOCKGEN_TOOL) + " " + dir.string();
-  const auto generated = testing_support::run({VELQ_BLOCKGEN_TOOL, dir.string()});
-  ASSERT_EQ(generated.status, 0) << command << "\n" << generated.err;
-  for (const char* name : {"block_art_1", "block_art_2", "block_art_3"}) {
-    const std::string made = read_file(dir / (std::string(name) + ".pic"));
-    const std::string committed = read_file(fs::path(VELQ_CONTENT_DIR) / (std::string(name) + ".pic"));
-    ASSERT_FALSE(made.empty()) << name;
-    EXPECT_TRUE(made == committed)
-        << name << ".pic differs from the generator's output; run the regenerate-block-art target";
-  }
-  fs::remove_all(dir);
-}
 
 TEST(BlockArtGenerator, WritesEachPieceSoTheCompilerReadsBackItsCells) {
   for (const auto& piece : draw_block_art()) {
