@@ -84,6 +84,7 @@ const std::vector<Finished>& finished_pieces() {
       // one-pixel windows of the boathouse.
       {"block_art_2", 24, {{33, 1}, {71, 1}, {5, 2}, {5, 3}, {52, 2}, {52, 3}, {77, 3}, {14, 4}, {41, 4}, {41, 5},
                            {38, 27}, {40, 27}, {38, 29}, {40, 29}}},
+      {"block_art_3", 23, {}},
   };
   return pieces;
 }
