@@ -37,7 +37,7 @@ std::string display_name() {
   return "";
 }
 
-bool init_video(std::string& why) {
+bool init_video(std::string& error) {
   if (video_ready) return true;
   // The host handles SIGINT and SIGTERM itself, through the program's own shut-down.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -53,8 +53,8 @@ bool init_video(std::string& why) {
   if (x11_only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     // SDL says no more than that X is not there when only X was tried.
-    why = "cannot open display " + display_name();
-    if (!x11_only) why += std::string(" (") + SDL_GetError() + ")";
+    error = "cannot open display " + display_name();
+    if (!x11_only) error += std::string(" (") + SDL_GetError() + ")";
     return false;
   }
   // SDL falls back to drivers that show nothing when the named display is not there; those
@@ -63,7 +63,7 @@ bool init_video(std::string& why) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    why = "cannot open display " + display_name();
+    error = "cannot open display " + display_name();
     return false;
   }
   video_ready = true;
@@ -93,12 +93,12 @@ int fail(const std::string& message) {
 
 }  // namespace
 
-bool display_available(std::string& why) {
+bool display_available(std::string& error) {
   if (!host::display_named()) {
-    why = "no display is named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER)";
+    error = "no display is named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER)";
     return false;
   }
-  return init_video(why);
+  return init_video(error);
 }
 
 int run(RunProgram run_program, const RunOptions& options) {

@@ -59,8 +59,8 @@ std::unique_ptr<WindowOutput> WindowOutput::open(const DisplayChoice& choice, Wi
     // The renderer belongs to the thread that makes it: the presenting thread.
     std::atomic<FrameDisplay*> made{nullptr};
     auto thread = std::make_unique<PresentingThread>(
-        [&made, &window](std::string& why) -> std::unique_ptr<FrameDisplay> {
-          auto d = GpuDisplay::create(window.get(), why);
+        [&made, &window](std::string& failure) -> std::unique_ptr<FrameDisplay> {
+          auto d = GpuDisplay::create(window.get(), failure);
           made = d.get();
           return d;
         },
