@@ -13,6 +13,8 @@ void EmulatedPc::schedule_key(Ticks at, std::uint8_t byte) {
 void EmulatedPc::type_byte(std::uint8_t byte) { deliver_byte(byte); }
 
 void EmulatedPc::deliver_byte(std::uint8_t byte) {
+  traffic_.input(frame_at(now_));
+  if (byte != 0xE0 && byte != 0xE1) keys_down_[byte & 0x7F] = (byte & 0x80) == 0;  // not a prefix
   keyboard_queue_.push_back(byte);
   raise_pending_irq();
 }
