@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a plain build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, after a short run of each fuzzer; the web page
-# is built and tested in a headless browser after the plain build's tests.
+# Installs what is missing, checks the layout of the sources (clang-format), builds, and runs
+# every test: once in a plain build, once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# after a short run of each fuzzer; the plain build's production sources go through clang-tidy,
+# and the web page is built and tested in a headless browser after the plain build's tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh --test --web
 jobs=$(nproc)
+
+echo "== format (clang-format)"
+tools/check_format.sh
 
 echo "== fuzzers (${FUZZ_SECONDS:=20} s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -37,6 +41,8 @@ for variant in release asan; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
   if [[ $variant == release ]]; then
+    echo "== static checks (clang-tidy)"
+    tools/check_tidy.sh "$dir" "$jobs"
     echo "== web page (chromium)"
     tests/web/run.sh
   fi

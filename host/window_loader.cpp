@@ -66,14 +66,14 @@ void WindowModule::load(const std::string& path) {
   run_ = run;
 }
 
-bool WindowModule::display_available(std::string& why) const {
+bool WindowModule::display_available(std::string& error) const {
   if (!loaded()) {
-    why = error_;
+    error = error_;
     return false;
   }
-  char reason[256] = {};
-  if (display_available_(reason, sizeof reason) != 0) return true;
-  why = reason;
+  char message[256] = {};
+  if (display_available_(message, sizeof message) != 0) return true;
+  error = message;
   return false;
 }
 

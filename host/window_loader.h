@@ -21,8 +21,8 @@ class WindowModule {
 
   bool loaded() const { return run_ != nullptr; }
   const std::string& error() const { return error_; }
-  // True when a window can be opened; else `why` says what is wrong.
-  bool display_available(std::string& why) const;
+  // True when a window can be opened; else `error` says what is wrong.
+  bool display_available(std::string& error) const;
   // Runs the program in a window; `run_program` runs it on a live PC shown by the window.
   int run(int (*run_program)(pc::Host&), const RunOptions& options) const { return run_(run_program, &options); }
 

@@ -1,6 +1,7 @@
 // The frame clock and the waits: time moves only while the program waits, by jumps in the
 // virtual clock or by sleeping in the host in the real-time one.
 #include <algorithm>
+#include <utility>
 
 #include "pc/emulated_pc.h"
 
@@ -50,15 +51,32 @@ void EmulatedPc::cross_edges_up_to(Ticks t) {
     }
     if (retrace_end(next) > t) return;
     last_presented_ = next;
+    // Frames slept through all lie in the past: the host is handed only the last of them,
+    // before the PC waits again.
+    if (retrace_end(next) <= catch_up_until_) {
+      owed_ = next;
+      continue;
+    }
+    owed_ = -1;
     if (host_ != nullptr) host_->present(Frame{static_cast<std::uint64_t>(next), &vga_});
     if (presented_) *presented_ = vga_;
   }
 }
 
+// The last frame slept through, handed to the host when the screen still shows it; when the
+// program has changed the screen since, the next retrace end hands the host the change.
+void EmulatedPc::present_owed() {
+  const std::int64_t owed = std::exchange(owed_, -1);
+  if (owed < 0 || owed != last_presented_ || host_ == nullptr || !presented_) return;
+  if (vga_ == *presented_) host_->present(Frame{static_cast<std::uint64_t>(owed), &vga_});
+}
+
 // Moves time forward to t, delivering keyboard bytes on the way. With wake_on_interrupt the
 // move stops right after the first interrupt, as HLT does.
 void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
-  if (clock_ == ClockMode::Virtual) {
+  for (;;) {
+    // Bytes due by t go in at their moment: the virtual clock's script, or in real time what
+    // the host handed over, at the moment it came (which lies ahead when the PC is behind).
     while (!scheduled_.empty() && scheduled_.front().first <= t) {
       const Ticks at = std::max(scheduled_.front().first, now_);
       cross_edges_up_to(at);
@@ -70,35 +88,40 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
       }
       if (wake_on_interrupt) return;
     }
-    cross_edges_up_to(t);
-    now_ = t;
-    return;
-  }
-  // Real time: the host sleeps until the wall clock reaches t or input arrives.
-  using clock = std::chrono::steady_clock;
-  const auto deadline = t == NEVER ? clock::time_point::max() : start_ + ticks_to_ns(t);
-  if (t != NEVER && deadline - real_now(host_) < SHORTEST_SLEEP) {
-    cross_edges_up_to(t);
-    now_ = t;
-    return;
-  }
-  for (;;) {
-    arrived_.clear();
-    if (host_ != nullptr) host_->wait(deadline, arrived_);
-    if (arrived_.empty()) {
-      // A host that woke early for its own reasons has not reached the deadline yet.
-      if (host_ != nullptr && real_now(host_) < deadline) continue;
+    if (clock_ == ClockMode::Virtual) {
       cross_edges_up_to(t);
       now_ = t;
       return;
     }
-    // Bytes arrive at the moment they came, which lies between now and t.
-    const Ticks came = ns_to_ticks(real_now(host_) - start_);
-    const Ticks at = std::clamp(came, now_, t);
-    cross_edges_up_to(at);
-    now_ = at;
-    for (const std::uint8_t byte : arrived_) deliver_byte(byte);
-    if (wake_on_interrupt) return;
+    // Real time: the host sleeps until the wall clock reaches t or input arrives. A PC that is
+    // behind the wall clock (bytes waiting for their moment, or a deadline gone) does not sleep.
+    using clock = std::chrono::steady_clock;
+    const auto deadline = t == NEVER ? clock::time_point::max() : start_ + ticks_to_ns(t);
+    if (!scheduled_.empty() || (t != NEVER && deadline - real_now(host_) < SHORTEST_SLEEP) || host_ == nullptr) {
+      cross_edges_up_to(t);
+      now_ = t;
+      return;
+    }
+    // While nothing the program shows can change until the next input, the host sleeps past t,
+    // for a bound at most; the frames slept through then run at once, on the emulated clock.
+    const bool idling = t != NEVER && idle();
+    const auto until = idling ? std::max(deadline, real_now(host_) + IDLE_BOUND) : deadline;
+    present_owed();
+    arrived_.clear();
+    host_->wait(until, arrived_);
+    const auto woke = real_now(host_);
+    if (idling) catch_up_until_ = ns_to_ticks(woke - start_);
+    if (arrived_.empty()) {
+      // A host that woke early for its own reasons has not reached the deadline yet.
+      if (woke < deadline) continue;
+      cross_edges_up_to(t);
+      now_ = t;
+      return;
+    }
+    // Bytes arrive at the moment they came, which lies after now.
+    Ticks came = std::max(ns_to_ticks(woke - start_), now_);
+    if (!scheduled_.empty()) came = std::max(came, scheduled_.back().first);
+    for (const std::uint8_t byte : arrived_) scheduled_.emplace_back(came, byte);
   }
 }
 
@@ -146,6 +169,14 @@ bool EmulatedPc::shows_blinking() const {
     if ((vga_.text[(first + i) % TEXT_CELLS] & 0x8000) != 0) return true;
   }
   return false;
+}
+
+// The program's frames repeat, the screen is as the host was last handed it and nothing on it
+// blinks, no key is held and no byte waits: until the next input the program shows nothing new.
+bool EmulatedPc::idle() {
+  if (!presented_ || keys_down_.any() || !scheduled_.empty()) return false;
+  if (!(vga_ == *presented_) || shows_blinking()) return false;
+  return traffic_.repeats_before(frame_at(now_)) >= IDLE_AFTER_FRAMES;
 }
 
 }  // namespace pc

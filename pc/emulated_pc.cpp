@@ -72,6 +72,12 @@ void EmulatedPc::trace_exit(int status) { trace_line("exit %d", status); }
 // Software interrupts reach the video BIOS and DOS; the call is traced with its registers.
 void EmulatedPc::int86(std::uint8_t number, Regs& r) {
   trace_line("int %02x ax=%04x bx=%04x cx=%04x dx=%04x", number, r.ax, r.bx, r.cx, r.dx);
+  const auto regs = [&r] {
+    return static_cast<std::uint64_t>(r.ax) << 48 | static_cast<std::uint64_t>(r.bx) << 32 |
+           static_cast<std::uint64_t>(r.cx) << 16 | r.dx;
+  };
+  traffic_.note(frame_at(now_), 0x3ull << 48 | number);
+  traffic_.note(frame_at(now_), regs());
   switch (number) {
     case 0x10:
       video_bios(r);
@@ -82,6 +88,8 @@ void EmulatedPc::int86(std::uint8_t number, Regs& r) {
     default:
       break;
   }
+  traffic_.note(frame_at(now_), regs());  // what the service returned
+  traffic_.note(frame_at(now_), static_cast<std::uint64_t>(r.ds) << 16 | r.es);
 }
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 // vector services and the frame clock. One machine per process runs the program.
 #pragma once
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "pc/cpu.h"
+#include "pc/frame_traffic.h"
 #include "pc/host.h"
 #include "pc/time.h"
 #include "pc/vga_state.h"
@@ -78,6 +80,17 @@ class EmulatedPc {
   // The routine behind the machine's own keyboard handler (vector 9 at start).
   void bios_keyboard_interrupt();
 
+  // Real-time clock: frames in a row that must repeat the one before exactly (same accesses,
+  // same values read, no keyboard byte), with nothing on the screen changed or blinking and no
+  // key held, before the PC stops presenting and lets the host sleep; longer than any count the
+  // program keeps in memory while its frames look alike (the pulse's turn, three frames; the
+  // key delay, eight), so that nothing it would show comes late.
+  static constexpr std::int64_t IDLE_AFTER_FRAMES = 16;
+  // How long such a sleep lasts at most when no input comes: then the PC runs the frames slept
+  // through at once and, if they changed nothing, sleeps again. A program that did change its
+  // screen after looking idle is shown at most this late, and every frame still runs.
+  static constexpr std::chrono::seconds IDLE_BOUND{2};
+
  private:
   void advance_to(Ticks t, bool wake_on_interrupt);
   void cross_edges_up_to(Ticks t);
@@ -85,6 +98,11 @@ class EmulatedPc {
   // given that the program changes nothing (NEVER when nothing on the screen blinks).
   Ticks quiet_until(Ticks edge) const;
   bool shows_blinking() const;
+  // Real-time clock: nothing the program shows can change until the next input.
+  bool idle();
+  // Hands the host the last frame slept through, when the screen still shows it.
+  void present_owed();
+  void note_access(std::uint8_t kind, std::uint16_t port, std::uint32_t value);
   void deliver_byte(std::uint8_t byte);
   // The routine entered at a far address, or nullptr where no code lies.
   InterruptHandler handler_at(FarPtr address) const;
@@ -106,6 +124,14 @@ class EmulatedPc {
   std::uint64_t frame_limit_ = 0;  // 0: none
   std::deque<std::pair<Ticks, std::uint8_t>> scheduled_;
   std::vector<std::uint8_t> arrived_;
+  // Real-time clock: the digest of each frame's accesses; the keys the keyboard holds down (by
+  // make code, as the program's table counts them); frames that end before catch_up_until_ were
+  // slept through and are handed to the host only when they change the screen; owed_, the last
+  // of them not handed over (-1: none).
+  FrameTraffic traffic_;
+  std::bitset<128> keys_down_;
+  Ticks catch_up_until_ = -1;
+  std::int64_t owed_ = -1;
 
   // VGA register access state
   bool attr_data_state_ = false;

@@ -13,6 +13,8 @@ void EmulatedPc::schedule_key(Ticks at, std::uint8_t byte) {
 void EmulatedPc::type_byte(std::uint8_t byte) { deliver_byte(byte); }
 
 void EmulatedPc::deliver_byte(std::uint8_t byte) {
+  traffic_.input(frame_at(now_));
+  if (byte != 0xE0 && byte != 0xE1) keys_down_[byte & 0x7F] = (byte & 0x80) == 0;  // not a prefix
   keyboard_queue_.push_back(byte);
   raise_pending_irq();
 }
@@ -38,11 +40,13 @@ void EmulatedPc::bios_keyboard_interrupt() {
     bios_e0_ = true;
   } else {
     if ((code & 0x80) == 0 && code != 0xE1 && bios_kbd_count_ < bios_kbd_buffer_.size()) {
+      // clang-format off
       static constexpr char ascii[0x3A] = {
           0,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8,   9,
           'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13,  0,   'a', 's',
           'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0,  '\\', 'z', 'x', 'c', 'v',
           'b', 'n', 'm', ',', '.', '/', 0,   '*', 0,   ' '};
+      // clang-format on
       const std::uint8_t ch = code < sizeof ascii ? static_cast<std::uint8_t>(ascii[code]) : 0;
       const bool shift_key = code == 0x2A || code == 0x36 || code == 0x1D || code == 0x38 ||
                              code == 0x3A || code == 0x45 || code == 0x46;

@@ -43,11 +43,13 @@ std::uint8_t EmulatedPc::inb(std::uint16_t port) {
       break;
   }
   trace_line("in %02x %02x", port, value);
+  note_access(0, port, value);
   return value;
 }
 
 void EmulatedPc::outb(std::uint16_t port, std::uint8_t value) {
   trace_line("out %02x %02x", port, value);
+  note_access(1, port, value);
   switch (port) {
     case 0x3C0:
       if (!attr_data_state_) {
@@ -97,12 +99,17 @@ void EmulatedPc::outb(std::uint16_t port, std::uint8_t value) {
 
 void EmulatedPc::outw(std::uint16_t port, std::uint16_t value) {
   trace_line("outw %02x %04x", port, value);
+  note_access(2, port, value);
   // A word write puts the low byte at the port and the high byte at the port after it.
   const auto keep = trace_;
   trace_ = nullptr;
   outb(port, value & 0xFF);
   outb(static_cast<std::uint16_t>(port + 1), value >> 8);
   trace_ = keep;
+}
+
+void EmulatedPc::note_access(std::uint8_t kind, std::uint16_t port, std::uint32_t value) {
+  traffic_.note(frame_at(now_), static_cast<std::uint64_t>(kind) << 48 | static_cast<std::uint64_t>(port) << 32 | value);
 }
 
 }  // namespace pc

@@ -29,7 +29,7 @@ inline ImageView view(const Image& image) { return {image, WIDTH, HEIGHT}; }
 // false and sets `error` to one line naming the path and the cause.
 bool write_png(const std::string& path, ImageView image, std::string& error);
 
-// The same PNG into an open stream, which is left open; on failure `reason` says why.
-bool encode_png(std::FILE* file, ImageView image, std::string& reason);
+// The same PNG into an open stream, which is left open; on failure `error` says why.
+bool encode_png(std::FILE* file, ImageView image, std::string& error);
 
 }  // namespace render

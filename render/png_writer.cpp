@@ -127,10 +127,10 @@ bool encode(std::FILE* file, int width, int height, PngPixels& pixels, PngErrors
 
 }  // namespace
 
-bool encode_png(std::FILE* file, ImageView image, std::string& reason) {
+bool encode_png(std::FILE* file, ImageView image, std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    reason = "the image has no pixels";
+    error = "the image has no pixels";
     return false;
   }
   PngPixels pixels = pack(image);
@@ -139,7 +139,7 @@ bool encode_png(std::FILE* file, ImageView image, std::string& reason) {
   if (!encode(file, image.width, image.height, pixels, errors)) {
     // libpng's own words for a failed write say less than the system's.
     const bool write_failed = std::strcmp(errors.message, "Write Error") == 0 && errno != 0;
-    reason = write_failed ? std::strerror(errno) : errors.message;
+    error = write_failed ? std::strerror(errno) : errors.message;
     return false;
   }
   return true;

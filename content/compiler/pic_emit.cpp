@@ -31,12 +31,15 @@ std::string emit_cpp(std::span<const std::vector<TextCell>> pictures) {
   std::string previous;
   for (const auto& slot : picture_table) {
     const std::string name(slot.name);
-    out += "static_assert(sizeof(PictureBlocks::" + name + ") == " + std::to_string(slot.stored_rows) + " * 160);\n";
+    out.append("static_assert(sizeof(PictureBlocks::").append(name).append(") == ");
+    out.append(std::to_string(slot.stored_rows)).append(" * 160);\n");
+    out.append("static_assert(offsetof(PictureBlocks, ").append(name).append(") == ");
     if (previous.empty())
-      out += "static_assert(offsetof(PictureBlocks, " + name + ") == 0);\n";
+      out.append("0);\n");
     else
-      out += "static_assert(offsetof(PictureBlocks, " + name + ") == offsetof(PictureBlocks, " + previous +
-             ") + sizeof(PictureBlocks::" + previous + "));\n";
+      out.append("offsetof(PictureBlocks, ").append(previous).append(") + sizeof(PictureBlocks::")
+          .append(previous)
+          .append("));\n");
     previous = name;
   }
   out += "static_assert(sizeof(PictureBlocks) == offsetof(PictureBlocks, " + previous +

@@ -154,7 +154,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   int cursor_row = -1, cursor_col = -1;  // where the terminal's cursor stands, if known
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < pc::SCREEN_COLUMNS; ++col) {
-      const std::size_t i = static_cast<std::size_t>(row * pc::SCREEN_COLUMNS + col);
+      const std::size_t i = static_cast<std::size_t>(row) * pc::SCREEN_COLUMNS + static_cast<std::size_t>(col);
       const std::uint16_t word = vga.text[i];
       const Cell c{static_cast<std::uint8_t>(word & 0xFF), pens[word >> 8]};
       Cell& shown = shown_[i];

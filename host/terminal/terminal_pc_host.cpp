@@ -71,8 +71,11 @@ void TerminalPcHost::draw() {
   }
 }
 
-// The text has stood still for a few frames: only colours (or nothing) change.
-bool TerminalPcHost::paced() const { return frame_ - text_changed_at_ >= STILL_TEXT_FRAMES; }
+// The text has stood still for a few frames (only colours, or nothing, change) and no key's
+// effect is on its way.
+bool TerminalPcHost::paced() const {
+  return frame_ - text_changed_at_ >= STILL_TEXT_FRAMES && frame_ >= unpaced_until_;
+}
 
 void TerminalPcHost::show_title() {
   tty_.set_title(message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit()));
@@ -171,7 +174,9 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
     if (!pending_.empty()) {
       bytes.insert(bytes.end(), pending_.begin(), pending_.end());
       pending_.clear();
-      paced_until_ = now;  // a key: show what it does frame by frame
+      // A key: what it does is shown frame by frame, and the pace starts afresh after it.
+      unpaced_until_ = frame_ + KEY_FRAMES;
+      paced_until_ = now;
       return;
     }
 

@@ -7,7 +7,8 @@
 // needs showing every frame: the host then sleeps six frames at a time, and the PC
 // computes the frames it slept through at once when it wakes, showing the last. Keys are handed
 // over only once the PC has caught up with the wall clock, so the program sees each at the
-// moment it came, as when the host wakes every frame.
+// moment it came, as when the host wakes every frame; the frames after a key are shown one by
+// one, so that what it does is drawn the frame it is done.
 #pragma once
 #include <array>
 #include <chrono>
@@ -49,6 +50,10 @@ class TerminalPcHost final : public pc::Host {
   // Frames without a change of text before the pace applies: a scroll changes text every other
   // frame and is shown frame by frame.
   static constexpr std::uint64_t STILL_TEXT_FRAMES = 3;
+  // Frames after the one shown when a key is handed over that are shown one by one, unpaced:
+  // the key goes in during the next frame at the latest, the program acts on it at the retrace
+  // after, and that frame is drawn the moment it is complete.
+  static constexpr std::uint64_t KEY_FRAMES = 3;
 
  private:
   void handle_signals();
@@ -74,6 +79,7 @@ class TerminalPcHost final : public pc::Host {
   std::array<std::uint16_t, pc::SCREEN_CELLS> text_{};
   std::uint64_t text_changed_at_ = 0;  // the last frame whose text differed from the one before
   Clock::time_point paced_until_{};
+  std::uint64_t unpaced_until_ = 0;  // no pacing before this frame: a key's effect is on its way
   std::vector<std::uint8_t> pending_;  // keys waiting for the PC to catch up
   TerminalScreenshot screenshots_;
   std::string message_;  // in the title until message_until_

@@ -29,10 +29,10 @@ HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> 
 void HostLoop::present(const pc::Frame& frame) {
   // The shut-down's bytes (the held keys let go, then Esc) go out at the next wait.
   if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) check_lost(pending_);
-  p_.frames.present(frame);
+  p_.output.present(frame);
   if (!lost_) captures_.frame(frame);
   // The show begins with the program: frame F of the script is F frames after frame 0.
-  if (frame.number == 0 && show_) show_->start(p_.frames.start());
+  if (frame.number == 0 && show_) show_->start(p_.output.start());
 }
 
 void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
@@ -45,7 +45,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       begin_shutdown(bytes);
     }
     check_lost(bytes);
-    const Time now = p_.frames.now();
+    const Time now = p_.output.now();
     if (shutdown_.active()) {
       if (shutdown_.overdue(now)) EscShutdown::give_up();
       if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
@@ -55,7 +55,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     }
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
-    if (!lost_ && p_.display.needs_redraw()) p_.path.redraw();
+    if (!lost_) p_.output.redraw_if_needed();
     if (!bytes.empty()) {
       p_.trace.keys(bytes);
       return;
@@ -66,8 +66,8 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     if (show_) until = std::min(until, show_->deadline().value_or(until));
     until = std::min(until, captures_.deadline().value_or(until));
     if (now >= until) continue;
-    if (!lost_) p_.display.prepare();
-    sleep(p_.frames.wall_time(until), bytes);
+    if (!lost_) p_.output.prepare();
+    sleep(p_.output.wall_time(until), bytes);
     if (!bytes.empty()) {
       p_.trace.keys(bytes);
       return;
@@ -130,8 +130,7 @@ void HostLoop::check_lost(std::vector<std::uint8_t>& bytes) {
   if (lost_ || p_.x11 == nullptr || !p_.x11->lost()) return;
   lost_ = true;
   // Nothing touches the display any more; the program ends through its own shut-down.
-  p_.path.stop();
-  p_.frames.release();
+  p_.output.stop();
   p_.window.abandon();
   captures_.abandon();
   const char* name = std::getenv("DISPLAY");
@@ -159,7 +158,7 @@ void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) 
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          p_.display.invalidate();
+          p_.output.invalidate();
           break;
         default:
           break;
@@ -167,7 +166,7 @@ void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) 
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      p_.display.invalidate();
+      p_.output.invalidate();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -183,17 +182,17 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
   if (shutdown_.active()) return;
   const bool down = key.type == SDL_KEYDOWN;
   // Screenshots and recordings: F5 with Ctrl never reaches the program.
-  if (captures_.key(key, p_.frames.now())) return;
+  if (captures_.key(key, p_.output.now())) return;
   const Key* pressed = pc_key(key.keysym.scancode);
   if (down && is_fullscreen_toggle(key) && (pressed == nullptr || !keys_.held(*pressed))) {
     if (key.repeat == 0) {
       p_.window.toggle_fullscreen();
-      p_.display.invalidate();
+      p_.output.invalidate();
     }
     return;
   }
   if (pressed == nullptr) return;  // no key of a PC keyboard
-  const Time now = p_.frames.now();
+  const Time now = p_.output.now();
   if (down) {
     // The user's first key ends the show: what the script holds is let go, then the key goes in.
     if (show_) show_->stop(bytes);
@@ -207,7 +206,7 @@ void HostLoop::begin_shutdown(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
   if (show_) show_->stop(bytes);
   keys_.release_all(bytes);
-  shutdown_.start(p_.frames.now());
+  shutdown_.start(p_.output.now());
 }
 
 }  // namespace host::window

@@ -1,4 +1,4 @@
-// The window host's side of the PC: frames down the frame path, SDL's events to keyboard bytes,
+// The window host's side of the PC: frames to the window's output, SDL's events to keyboard bytes,
 // and the sleep between frames. The sleep is one ppoll on the display connection, the wake-up
 // descriptor (signals, a frame shown) and the deadline; SDL's events are pumped only when the
 // connection has something to read, so a still picture sleeps until a key or a signal.
@@ -15,12 +15,10 @@
 #include "host/common/show_player.h"
 #include "host/common/held_keys.h"
 #include "host/window/captures.h"
-#include "host/window/frame_display.h"
-#include "host/window/frame_path.h"
-#include "host/window/paced_frames.h"
 #include "host/window/trace_log.h"
 #include "host/window/wakeup.h"
 #include "host/window/window.h"
+#include "host/window/window_output.h"
 #include "host/window/x11_connection.h"
 #include "pc/host.h"
 
@@ -28,9 +26,7 @@ namespace host::window {
 
 struct HostParts {
   Window& window;
-  FrameDisplay& display;  // for invalidation; drawn by the path
-  FramePath& path;
-  PacedFrames& frames;
+  WindowOutput& output;  // the emulated clock, the frame path and its display
   TraceLog& trace;
   const Wakeup& wakeup;
   X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
@@ -42,7 +38,7 @@ class HostLoop final : public pc::Host {
 
   void present(const pc::Frame& frame) override;
   void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
-  std::chrono::steady_clock::time_point now() override { return p_.frames.now(); }
+  std::chrono::steady_clock::time_point now() override { return p_.output.now(); }
 
   // The display connection was lost while the program ran.
   bool display_lost() const { return lost_; }

@@ -5,7 +5,7 @@
 namespace host::window {
 
 PresentingThread::PresentingThread(MakeDisplay make, ShownCallback shown) : shown_(std::move(shown)) {
-  thread_ = std::thread([this, make = std::move(make)]() mutable { run(std::move(make)); });
+  thread_ = std::thread([this, make = std::move(make)] { run(make); });
 }
 
 PresentingThread::~PresentingThread() {
@@ -48,7 +48,7 @@ void PresentingThread::stop() {
   cv_.notify_one();
 }
 
-void PresentingThread::run(MakeDisplay make) {
+void PresentingThread::run(const MakeDisplay& make) {
   std::string error;
   std::unique_ptr<FrameDisplay> display = make(error);
   {

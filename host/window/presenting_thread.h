@@ -34,7 +34,7 @@ class PresentingThread final : public FramePath {
   void stop() override;
 
  private:
-  void run(MakeDisplay make);
+  void run(const MakeDisplay& make);
 
   ShownCallback shown_;
   std::mutex mutex_;

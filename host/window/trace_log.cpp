@@ -59,6 +59,7 @@ void TraceLog::line(const char* fmt, ...) {
 }
 
 void TraceLog::pace(const char* kind, double hz) { line("pace %s %.3f\n", kind, hz); }
+void TraceLog::draw(const char* display) { line("draw %s\n", display); }
 
 void TraceLog::keys(std::span<const std::uint8_t> bytes) {
   for (const std::uint8_t b : bytes) line("key %02x\n", b);

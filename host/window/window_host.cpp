@@ -5,26 +5,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/common/display.h"
-#include "host/common/quote.h"
-#include "host/window/gpu_display.h"
+#include "host/window/display_choice.h"
 #include "host/window/host_loop.h"
-#include "host/window/inline_path.h"
-#include "host/window/pace.h"
-#include "host/window/paced_frames.h"
-#include "host/window/presenting_thread.h"
 #include "host/window/stop_signals.h"
-#include "host/window/surface_display.h"
 #include "host/window/trace_log.h"
 #include "host/window/wakeup.h"
 #include "host/window/window.h"
+#include "host/window/window_output.h"
 #include "host/window/x11_connection.h"
-#include "host/window/x11_image_display.h"
-#include "host/common/frame_time.h"
 
 namespace host::window {
 
@@ -45,7 +37,7 @@ std::string display_name() {
   return "";
 }
 
-bool init_video(std::string& why) {
+bool init_video(std::string& error) {
   if (video_ready) return true;
   // The host handles SIGINT and SIGTERM itself, through the program's own shut-down.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -61,8 +53,8 @@ bool init_video(std::string& why) {
   if (x11_only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     // SDL says no more than that X is not there when only X was tried.
-    why = "cannot open display " + display_name();
-    if (!x11_only) why += std::string(" (") + SDL_GetError() + ")";
+    error = "cannot open display " + display_name();
+    if (!x11_only) error += std::string(" (") + SDL_GetError() + ")";
     return false;
   }
   // SDL falls back to drivers that show nothing when the named display is not there; those
@@ -71,7 +63,7 @@ bool init_video(std::string& why) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    why = "cannot open display " + display_name();
+    error = "cannot open display " + display_name();
     return false;
   }
   video_ready = true;
@@ -82,26 +74,16 @@ bool init_video(std::string& why) {
   return true;
 }
 
-enum class PaceKind { Emulated, Display };
-
-bool pace_from_environment(PaceKind& kind, std::string& error) {
-  const char* v = env("VELQUORINTH_PACE");
-  const std::string_view s = v != nullptr ? v : "emulated";
-  if (s == "emulated") {
-    kind = PaceKind::Emulated;
-  } else if (s == "display") {
-    kind = PaceKind::Display;
-  } else {
-    error = "VELQUORINTH_PACE must be emulated or display, not " + quoted(s);
-    return false;
-  }
-  return true;
-}
-
-// A renderer on the graphics card only when SDL_RENDER_DRIVER names one.
-bool wants_gpu() {
-  const char* d = env("SDL_RENDER_DRIVER");
-  return d != nullptr && std::string_view(d) != "software";
+// The display choice from the environment, once SDL knows which video driver it runs on.
+bool choice_from_environment(DisplayChoice& choice, std::string& error) {
+  const auto var = [](const char* name) -> std::string_view {
+    const char* v = env(name);
+    return v != nullptr ? v : "";
+  };
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const ChoiceInputs in{var("VELQUORINTH_PACE"), var("VELQUORINTH_DRAW"), var("SDL_RENDER_DRIVER"),
+                        driver != nullptr && std::string_view(driver) == "x11"};
+  return choose_display(in, choice, error);
 }
 
 int fail(const std::string& message) {
@@ -111,26 +93,25 @@ int fail(const std::string& message) {
 
 }  // namespace
 
-bool display_available(std::string& why) {
+bool display_available(std::string& error) {
   if (!host::display_named()) {
-    why = "no display is named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER)";
+    error = "no display is named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER)";
     return false;
   }
-  return init_video(why);
+  return init_video(error);
 }
 
 int run(RunProgram run_program, const RunOptions& options) {
   std::string error;
   if (!init_video(error)) return fail(error);
-  PaceKind pace_kind{};
-  if (!pace_from_environment(pace_kind, error)) return fail(error);
+  DisplayChoice choice;
+  if (!choice_from_environment(choice, error)) return fail(error);
   TraceLog trace;
   if (const char* path = env("VELQUORINTH_TRACE"); path != nullptr && !trace.open(path, error)) {
     return fail("VELQUORINTH_TRACE: " + error);
   }
-  const bool gpu = wants_gpu();
   // The window's own surface, drawn here and sent a changed rectangle at a time.
-  if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (choice.display != Drawing::Gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const auto window = Window::create(error);
   if (!window) return fail(error);
   if (options.show) SDL_DisableScreenSaver();
@@ -138,59 +119,20 @@ int run(RunProgram run_program, const RunOptions& options) {
   const Wakeup wakeup;
   const StopSignals signals(wakeup);
   const auto x11 = X11Connection::of(window->get(), wakeup);
-
-  // Display-locked: one emulated frame per refresh. The surface shows a frame the moment it is
-  // complete; the GPU renderer at the refresh after it.
-  std::unique_ptr<Pace> pace;
-  const auto frame = host::frame_duration();
-  if (pace_kind == PaceKind::Display) {
-    long long refresh = window->refresh_ns();
-    if (refresh <= 0) refresh = 1'000'000'000LL / 60;
-    pace = std::make_unique<Pace>(std::chrono::nanoseconds(refresh), gpu ? frame / 2 : std::chrono::nanoseconds(0),
-                                  std::chrono::steady_clock::now());
-    trace.pace("display", 1e9 / static_cast<double>(refresh));
-  } else {
-    pace = std::make_unique<Pace>();
-    trace.pace("emulated", 1e9 / static_cast<double>(frame.count()));
-  }
-  PacedFrames frames(*pace, wakeup);
-  const ShownCallback shown = [&](std::uint64_t number, Rect area, std::chrono::steady_clock::time_point when) {
-    trace.frame(number, area);
-    frames.shown(number, when);
-  };
+  const auto output = WindowOutput::open(choice, *window, x11.get(), wakeup, trace, error);
+  if (!output) return fail(error);
 
   int status = 0;
   bool lost = false;
-  const auto run_with = [&](FrameDisplay& display, FramePath& path) {
-    frames.set_path(&path);
-    HostLoop loop(HostParts{*window, display, path, frames, trace, wakeup, x11.get()}, options.show);
+  {
+    HostLoop loop(HostParts{*window, *output, trace, wakeup, x11.get()}, options.show);
     status = run_program(loop);
     lost = loop.display_lost();
-    frames.set_path(nullptr);
-  };
-  if (gpu) {
-    std::atomic<FrameDisplay*> made{nullptr};
-    PresentingThread thread(
-        [&](std::string& why) -> std::unique_ptr<FrameDisplay> {
-          auto d = GpuDisplay::create(window->get(), why);
-          made = d.get();
-          return d;
-        },
-        shown);
-    if (!thread.ready(error)) return fail(error);
-    run_with(*made.load(), thread);
-    if (lost) {
-      // The presenting thread may be stuck in a call on the dead connection: not waited for.
-      std::fflush(stdout);
-      std::_Exit(1);
-    }
-  } else {
-    // On X, an image of our own sent a rectangle at a time; elsewhere SDL's window surface.
-    std::unique_ptr<FrameDisplay> display;
-    if (x11) display = X11ImageDisplay::create(*x11);
-    if (!display) display = std::make_unique<SurfaceDisplay>(window->get());
-    InlinePath path(*display, shown);
-    run_with(*display, path);
+  }
+  if (lost && output->threaded()) {
+    // The presenting thread may be stuck in a call on the dead connection: not waited for.
+    std::fflush(stdout);
+    std::_Exit(1);
   }
   std::fflush(stdout);  // the farewell is out before the window goes
   if (lost) {

@@ -10,14 +10,14 @@
 
 extern "C" {
 
-// 1 when a window can be opened; else 0, with the reason in `why` (cut to fit, NUL-terminated).
-__attribute__((visibility("default"))) int velquorinth_window_display_available(char* why, std::size_t size) {
+// 1 when a window can be opened; else 0, with the reason in `error` (cut to fit, NUL-terminated).
+__attribute__((visibility("default"))) int velquorinth_window_display_available(char* error, std::size_t size) {
   std::string reason;
   if (host::window::display_available(reason)) return 1;
   if (size > 0) {
     const std::size_t n = std::min(reason.size(), size - 1);
-    std::memcpy(why, reason.data(), n);
-    why[n] = '\0';
+    std::memcpy(error, reason.data(), n);
+    error[n] = '\0';
   }
   return 0;
 }

@@ -59,6 +59,7 @@ TEST(PicCompile, SourceBecomesTheCellsItShows) {
   struct Case {
     int row, column;
     TextCell expected;
+  // clang-format off
   } cases[] = {
       {0, 0, cell(0x07, 'G')},  {0, 2, cell(0x07, 0x81)}, {0, 3, cell(0x07, 0xE1)}, {0, 5, cell(0x07, ' ')},
       {0, 6, cell(0x0F, 0x01)}, {0, 7, cell(0x0F, 0x7F)}, {0, 8, cell(0x0E, 0xFF)},
@@ -68,6 +69,7 @@ TEST(PicCompile, SourceBecomesTheCellsItShows) {
       {2, 6, cell(0x0E, 0xDD)}, {2, 7, cell(0x0E, 0xDE)}, {2, 8, cell(0x0F, 0xC9)}, {2, 10, cell(0x0F, 0xBB)},
       {20, 79, 0},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(cells[static_cast<std::size_t>(c.row * 80 + c.column)], c.expected) << c.row << "," << c.column;
 }
@@ -104,6 +106,7 @@ TEST(PicCompile, ErrorsNameFileLineAndColumn) {
     void (*edit)(Fixture&);
     const char* where;    // "LINE:COLUMN"
     const char* message;  // a part of the message
+  // clang-format off
   } cases[] = {
       {"glyph outside code page 437", [](Fixture& f) { f.glyphs[3] = "ab€"; f.attrs[3] = "www"; }, "9:3", "U+20AC"},
       {"combining accent is no glyph", [](Fixture& f) { f.glyphs[0] = "u\u0308"; }, "6:2", "not a code page 437 glyph"},
@@ -142,6 +145,7 @@ TEST(PicCompile, ErrorsNameFileLineAndColumn) {
          f.header = {"default z", "picture plain_art_3", "rows 21", "legend . 00  w 07"};
        }, "1:9", "default key 'z' is not in the legend"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Fixture f = drawn();
     c.edit(f);

@@ -65,12 +65,14 @@ class ScriptedHost final : public pc::Host {
 TEST(RealTimeClock, AStillPictureWaitingForAKeyWakesNoHostUntilTheKeyComes) {
   // End selects the last entry, a still picture; Enter opens it; the still picture waits a
   // second; Esc closes it and Esc again ends the program.
+  // clang-format off
   ScriptedHost host({
       {100ms, {0xE0, 0x4F}},  {200ms, {0xE0, 0xCF}},  // End
       {300ms, {0x1C}},        {350ms, {0x9C}},        // Enter
       {1600ms, {0x01}},       {1650ms, {0x81}},       // Esc: back to the menu
       {1800ms, {0x01}},       {1850ms, {0x81}},       // Esc: the end
   });
+  // clang-format on
   pc::PcConfig config;
   config.clock = pc::ClockMode::RealTime;
   pc::EmulatedPc machine(config);

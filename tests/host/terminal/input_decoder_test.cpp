@@ -60,6 +60,7 @@ class KittyEvents : public testing::TestWithParam<Case> {};
 
 TEST_P(KittyEvents, BecomeMakeAndBreakCodes) { EXPECT_EQ(run(GetParam()), GetParam().expected); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Decoder, KittyEvents,
     testing::Values(
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Focus moving away lets every key go.
         Case{"FocusOutReleases", true, {{0, "\x1b[B\x1b[13u"}, {60, "\x1b[O"}}, 61, {0xE0, 0x50, 0x1C, 0x9C, 0xE0, 0xD0}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 class FallbackSequences : public testing::TestWithParam<Case> {};
 
@@ -122,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     tap("BackTab", "\x1b[Z", {0x0F}), tap("Return", "\r", {0x1C}), tap("LineFeed", "\n", {0x1C})),
     [](const auto& info) { return std::string(info.param.name); });
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Timing, FallbackSequences,
     testing::Values(
@@ -144,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnfinishedSequenceTimesOut", false, {{0, "\x1b[1;"}, {50, "B\x1b[B"}}, 51, {0xE0, 0x50}},
         Case{"ControlByteCutsSequence", false, {{0, "\x1b[1\r"}}, 1, {0x1C}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DecoderProbe, FlagsReplyBeforeDeviceAttributesMeansSupported) {
   struct ProbeCase {

@@ -62,11 +62,9 @@ TEST(HostLoop, AKeyHeldWhenPresentFindsTheDisplayGoneIsReleasedAtTheNextWait) {
 
   NullDisplay display;
   CountingPath path;
-  Pace pace;
-  PacedFrames frames(pace, wakeup);
-  frames.set_path(&path);
+  WindowOutput output(display, path, wakeup);
   TraceLog trace;
-  HostLoop loop(HostParts{*window, display, path, frames, trace, wakeup, x11.get()}, std::nullopt);
+  HostLoop loop(HostParts{*window, output, trace, wakeup, x11.get()}, std::nullopt);
   pc::VgaState vga{};
   loop.present(pc::Frame{0, &vga});
 
@@ -78,7 +76,7 @@ TEST(HostLoop, AKeyHeldWhenPresentFindsTheDisplayGoneIsReleasedAtTheNextWait) {
   press.key.keysym.scancode = SDL_SCANCODE_A;
   ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
   std::vector<std::uint8_t> bytes;
-  loop.wait(frames.now(), bytes);
+  loop.wait(output.now(), bytes);
   ASSERT_EQ(bytes, bytes_of(set1_bytes(SDL_SCANCODE_A, true)));
 
   // The server goes; the drawing notices (Xlib's I/O error handler records it as this does).
@@ -90,14 +88,14 @@ TEST(HostLoop, AKeyHeldWhenPresentFindsTheDisplayGoneIsReleasedAtTheNextWait) {
   EXPECT_EQ(path.frames, 1);  // the frame still goes down the path, which stopped drawing
 
   bytes.clear();
-  loop.wait(frames.now() + 1s, bytes);
+  loop.wait(output.now() + 1s, bytes);
   const std::vector<std::uint8_t> release = bytes_of(set1_bytes(SDL_SCANCODE_A, false));
   ASSERT_GE(bytes.size(), release.size() + 1);
   EXPECT_TRUE(std::equal(release.begin(), release.end(), bytes.begin())) << "the release comes first";
   EXPECT_EQ(bytes[release.size()], 0x01) << "then the shut-down's first Esc";
   // Handed over once: the next wait has only the shut-down's own bytes.
   bytes.clear();
-  loop.wait(frames.now() + 1s, bytes);
+  loop.wait(output.now() + 1s, bytes);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), release[0]), 0);
 }
 

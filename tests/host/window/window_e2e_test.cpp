@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -85,8 +86,17 @@ class WindowEndToEnd : public testing::Test {
 
   std::vector<std::string> env() const {
     // Leaks inside the X and SDL libraries are not the program's; the exit status must stay its own.
-    return {"DISPLAY=" + display_, "VELQUORINTH_HOST=window", "VELQUORINTH_TRACE=" + (dir_ / "trace").string(),
-            "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<std::string> e = {"DISPLAY=" + display_, "VELQUORINTH_HOST=window",
+                                  "VELQUORINTH_TRACE=" + (dir_ / "trace").string(), "ASAN_OPTIONS=detect_leaks=0"};
+    // The display the window draws with (ctest runs the suite once for each).
+    e.push_back("VELQUORINTH_DRAW=" + drawing());
+    if (drawing() == "gpu") e.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+    return e;
+  }
+
+  static std::string drawing() {
+    const char* d = std::getenv("VELQ_TEST_DRAW");
+    return d != nullptr && *d != '\0' ? d : "x-image";
   }
 
   // Runs a tool to its end within 10 s; its standard output.
@@ -280,6 +290,19 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
   }
 }
 
+TEST_F(WindowEndToEnd, TheWindowDrawsWithTheDisplayItIsGiven) {
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  ASSERT_GT(frame_time(1), 0);
+  std::vector<std::string> draws;
+  for (const TraceLine& l : trace())
+    if (l.kind == "draw") draws.push_back(l.value);
+  EXPECT_EQ(draws, std::vector<std::string>{drawing()});
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+}
+
 TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
   for (const std::string how : {"SIGTERM", "SIGINT", "SIGHUP", "close"}) {
     SCOPED_TRACE(how);
@@ -369,12 +392,18 @@ TEST_F(WindowEndToEnd, ThePictureStaysRightThroughPartialUpdatesResizeExposeAndF
   ASSERT_TRUE(cover_and_uncover(display_, error)) << error;
   std::this_thread::sleep_for(400ms);
   expect_shows(win, "one", "exposed");
-  tap("F11");
-  std::this_thread::sleep_for(600ms);
-  expect_shows(win, "one", "fullscreen");
-  tap("F11");
-  std::this_thread::sleep_for(600ms);
-  expect_shows(win, "one", "windowed-again");
+  // Xvfb has no window manager to make the window fullscreen: SDL then takes the window for the
+  // screen's size while the X window keeps its own. The X image asks the server for the size and
+  // stays right; SDL's surface and renderer draw for the size SDL believes, so for them
+  // fullscreen is checked only where a window manager does it.
+  if (drawing() == "x-image") {
+    tap("F11");
+    std::this_thread::sleep_for(600ms);
+    expect_shows(win, "one", "fullscreen");
+    tap("F11");
+    std::this_thread::sleep_for(600ms);
+    expect_shows(win, "one", "windowed-again");
+  }
   tap("Escape");
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
