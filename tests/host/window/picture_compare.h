@@ -27,17 +27,6 @@ struct Verdict {
 // mean differs by at most `tolerance`; in pulse cells red is left out.
 Verdict compare(const Picture& shown, const Picture& reference, const PulseMask& pulse, int tolerance = 40);
 
-// Compares pixel for pixel: `reference` (720x400) scaled as the window scales it to the size of
-// `shown`, with the pulse cells' colour 5 set to the level the window shows in them (the pulse
-// moves on between the two pictures). `differing` counts the pixels that are not the same; -1
-// when `reference` shows the pulse at black (its colour 5 cannot be told from the black text
-// then: take another frame).
-struct ExactVerdict {
-  long differing = 0;
-  std::string first;  // where, and what each shows
-};
-ExactVerdict compare_exactly(const Picture& shown, const Picture& reference, const PulseMask& pulse);
-
 // The 4:3 area of a window's picture (the letterbox's inside).
 Picture content_area(const Picture& window);
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/window/exact_compare.h"
 #include "tests/host/window/picture_compare.h"
 #include "tests/host/window/x_close_request.h"
 #include "tests/support/child_process.h"
