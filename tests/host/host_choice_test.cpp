@@ -193,6 +193,31 @@ TEST(HostChoice, AMissingWindowModuleNamesWhereItWasLookedFor) {
   EXPECT_EQ(chosen.err, "velquorinth: " + missing + ", and there is no terminal (/dev/tty) to draw on instead\n");
 }
 
+// Only the executable's own folder decides which module is loaded: a working module in the
+// working directory, in the install folder relative to it, or on the library search path is
+// never taken up, so running the pack from a folder someone else filled runs no code of theirs.
+TEST(HostChoice, TheWorkingDirectoryAndTheSearchPathNeverGiveTheModule) {
+  const LonelyCopy copy;
+  const std::string cwd = testing_support::temp_dir();
+  const std::string real = testing_support::read_file(VELQ_MODULE);
+  testing_support::write_file(cwd + "/libvelq_window.so", real);
+  const fs::path relative_install = fs::path(cwd) / "bin" / VELQ_MODULE_DIR / "libvelq_window.so";
+  fs::create_directories(relative_install.lexically_normal().parent_path());
+  testing_support::write_file(relative_install.lexically_normal().string(), real);
+  fs::create_directories(cwd + "/bin");
+  const std::string installed = fs::path(copy.dir + "/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
+  const std::string missing = "no window module at '" + installed + "' or '" + copy.module + "'";
+  for (const std::string& dir : {cwd, cwd + "/bin"}) {
+    SCOPED_TRACE(dir);
+    const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "LD_LIBRARY_PATH=" + dir},
+                                     {"-c", "cd \"$0\" && exec \"$1\"", dir, copy.binary}, "/bin/sh");
+    EXPECT_EQ(r.status, 1);
+    // Had a module been found there, the display would be what fails.
+    EXPECT_EQ(r.err, "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: " + missing + "\n");
+  }
+  fs::remove_all(cwd);
+}
+
 // In the install layout the module lies in its own folder relative to bin/; it is checked there
 // as beside the executable.
 TEST(HostChoice, TheInstallLayoutsModuleIsFoundAndChecked) {

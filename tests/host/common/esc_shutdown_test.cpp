@@ -50,17 +50,19 @@ TEST(EscShutdown, LateCallsHandOutOneByteEachAndStartingAgainChangesNothing) {
   EXPECT_EQ(d.due(frame(23)), std::optional<std::uint8_t>(0x01));
 }
 
-// Ending during End on the tutorial needs 34 presses of three frames a level; the give-up is a
-// time bound far beyond that, counted from the start of the sequence.
-TEST(EscShutdown, GivesUpOnlyLongAfterTheLongestMotion) {
+// Ending during End on the tutorial needs 34 presses of three frames a level (3 s); the give-up
+// is 20 s after the start of the sequence, written out here so that a changed bound shows.
+TEST(EscShutdown, GivesUpTwentySecondsAfterTheSequenceBegan) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
   EscShutdown d(3);
   EXPECT_FALSE(d.overdue(frame(1'000'000)));  // not while inactive
   d.start(frame(0));
   EXPECT_FALSE(d.overdue(frame(34 * 6)));
-  EXPECT_FALSE(d.overdue(T0 + EscShutdown::GIVE_UP_AFTER - std::chrono::milliseconds(1)));
-  EXPECT_TRUE(d.overdue(T0 + EscShutdown::GIVE_UP_AFTER));
+  EXPECT_FALSE(d.overdue(T0 + seconds(20) - milliseconds(1)));
+  EXPECT_TRUE(d.overdue(T0 + seconds(20)));
   d.start(frame(100));  // a second request does not move the bound
-  EXPECT_TRUE(d.overdue(T0 + EscShutdown::GIVE_UP_AFTER));
+  EXPECT_TRUE(d.overdue(T0 + seconds(20)));
 }
 
 // What every host does then: one line on stderr and status 1.

@@ -8,10 +8,10 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/menu_entries.h"
-#include "content/pictures.h"
 #include "host/common/run_program.h"
 #include "host/terminal/screen_encoder.h"
 #include "pc/emulated_pc.h"
@@ -103,16 +103,49 @@ struct ProgramRun {
   }
 };
 
-void expect_label(const velq_test::VtermScreen& term, int index, std::uint32_t fg, std::uint32_t bg) {
-  const MenuEntry& e = menu_entries[index];
-  for (int i = 0; i < e.width; ++i) {
-    const int col = e.column + i;
-    const std::uint8_t code = menu_picture[e.row * 80 + col] & 0xFF;
+// The menu as the pack is known to lay it out, written out here rather than read from the
+// program's table: each entry's label, where its highlight run begins (one blank cell before the
+// label, one after it) and the colour it has while not selected, in index order.
+struct ExpectedEntry {
+  std::u32string_view label;
+  int column;
+  int row;
+  std::uint8_t normal_attr;
+};
+constexpr std::array<ExpectedEntry, 12> MENU = {{
+    {U"Editorial", 2, 12, 0x0F},  {U"Results", 2, 13, 0x0F},    {U"Tutorial", 2, 15, 0x0F},
+    {U"Hall of Fame", 2, 14, 0x0F}, {U"Dampflok", 20, 20, 0x02}, {U"Eule", 31, 20, 0x02},
+    {U"Ritter", 38, 20, 0x02},    {U"Katze", 47, 20, 0x02},     {U"Clown", 55, 20, 0x02},
+    {U"Nordlicht", 24, 22, 0x02}, {U"Hafenstadt", 36, 22, 0x02}, {U"Lotos", 49, 22, 0x02},
+}};
+constexpr std::uint8_t HIGHLIGHTED = 0x50;  // black on colour 5, the pulse's colour
+
+// The run of entry `index`, blank, label, blank, in `fg` on `bg`. The blank ends keep the menu
+// picture's colour until the run is first painted, so `ends_fg` is false for a run not yet
+// painted: then only their glyph and background are checked.
+void expect_run(const velq_test::VtermScreen& term, int index, std::uint32_t fg, std::uint32_t bg,
+                bool ends_fg) {
+  const ExpectedEntry& e = MENU[index];
+  const std::u32string run = U" " + std::u32string(e.label) + U" ";
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const int col = e.column + static_cast<int>(i);
     const velq_test::ScreenCell cell = term.cell(e.row, col);
-    EXPECT_EQ(cell.glyph, cp437::to_unicode[code]) << "entry " << index << " column " << col;
-    EXPECT_EQ(cell.fg, fg) << "entry " << index << " column " << col;
+    EXPECT_EQ(cell.glyph, run[i]) << "entry " << index << " column " << col;
+    if (ends_fg || (i != 0 && i + 1 != run.size())) {
+      EXPECT_EQ(cell.fg, fg) << "entry " << index << " column " << col;
+    }
     EXPECT_EQ(cell.bg, bg) << "entry " << index << " column " << col;
   }
+}
+
+void expect_highlighted(const velq_test::VtermScreen& term, int index, const pc::VgaState& vga) {
+  expect_run(term, index, default_colours[HIGHLIGHTED & 0x0F], dac_rgb(vga.dac[5]), true);
+}
+
+// Not selected: the entry's own colours; `painted` once the highlight has left it.
+void expect_normal(const velq_test::VtermScreen& term, int index, bool painted = false) {
+  const std::uint8_t a = MENU[index].normal_attr;
+  expect_run(term, index, default_colours[a & 0x0F], default_colours[a >> 4 & 0x07], painted);
 }
 
 // The program keeps its state in globals and runs once per process: one run, checked at two
@@ -124,18 +157,8 @@ TEST(MenuOnTheTerminal, LabelsInTheirColoursAndTheHighlightFollowsAKey) {
     ++checked;
     const std::uint32_t highlight = dac_rgb(vga.dac[5]);
     EXPECT_EQ(highlight & 0x00FFFF, 0u) << "the highlight pulses through reds, never magenta";
-    expect_label(term, 0, default_colours[HIGHLIGHT_ATTR & 0x0F], highlight);
-    // The others as the menu picture colours them, cell by cell.
-    for (int i = 1; i < MENU_ENTRY_COUNT; ++i) {
-      const MenuEntry& e = menu_entries[i];
-      for (int k = 0; k < e.width; ++k) {
-        const int col = e.column + k;
-        const std::uint8_t a = menu_picture[e.row * 80 + col] >> 8;
-        const velq_test::ScreenCell cell = term.cell(e.row, col);
-        EXPECT_EQ(cell.fg, default_colours[a & 0x0F]) << "entry " << i << " column " << col;
-        EXPECT_EQ(cell.bg, default_colours[a >> 4 & 0x07]) << "entry " << i << " column " << col;
-      }
-    }
+    expect_highlighted(term, 0, vga);
+    for (int i = 1; i < 12; ++i) expect_normal(term, i);
   });
   // Down pressed at frame 100 and let go at frame 108.
   run.machine->schedule_key(pc::retrace_start(100) + pc::HALF_FRAME_TICKS, 0xE0);
@@ -144,12 +167,10 @@ TEST(MenuOnTheTerminal, LabelsInTheirColoursAndTheHighlightFollowsAKey) {
   run.machine->schedule_key(pc::retrace_start(108) + pc::HALF_FRAME_TICKS, 0xD0);
   run.host.check_at(140, [&](const velq_test::VtermScreen& term, const pc::VgaState& vga) {
     ++checked;
-    const int down = menu_entries[0].down;
-    ASSERT_NE(down, 0);
-    expect_label(term, down, default_colours[HIGHLIGHT_ATTR & 0x0F], dac_rgb(vga.dac[5]));
-    // The entry left behind is painted in its own colours.
-    const std::uint8_t a = menu_entries[0].normal_attr;
-    expect_label(term, 0, default_colours[a & 0x0F], default_colours[a >> 4 & 0x07]);
+    // Down from the editorial selects the results, the row below it.
+    expect_highlighted(term, 1, vga);
+    expect_normal(term, 0, true);  // the entry left behind is painted in its own colours
+    for (int i = 2; i < 12; ++i) expect_normal(term, i);
   });
   // Every frame the highlight shows its colour, and in 256 colours the nearest match follows
   // the pulse.
@@ -157,7 +178,7 @@ TEST(MenuOnTheTerminal, LabelsInTheirColoursAndTheHighlightFollowsAKey) {
   run.host.check_every_frame([&](std::uint64_t frame, const velq_test::VtermScreen& term,
                                  const velq_test::VtermScreen& term256, const pc::VgaState& vga) {
     if (frame < 2 || frame >= 100) return;  // the menu drawn, Down not yet pressed
-    const MenuEntry& e = menu_entries[0];
+    const ExpectedEntry& e = MENU[0];
     const std::uint32_t highlight = dac_rgb(vga.dac[5]);
     EXPECT_EQ(term.cell(e.row, e.column + 1).bg, highlight) << "frame " << frame;
     reds256.insert(term256.cell(e.row, e.column + 1).bg);

@@ -76,6 +76,48 @@ TEST(Scaler, OtherSizesBlendOnlyWhereAnOutputPixelStraddlesTwoSourcePixels) {
   }
 }
 
+// How pixels are mixed, against values worked out by hand. The fixture has a channel for each
+// axis: red is full on odd columns, green on odd rows, blue on odd squares of a chequerboard.
+// An output pixel then shows in red the share of odd columns it covers, in green the share of
+// odd rows, and in blue the mix of both.
+//   Enlarged 1.6 times (720 -> 1152, 400 -> 640), output pixel o covers source [0.625 o,
+//   0.625 (o + 1)): o = 1 covers 0.375 of pixel 0 and 0.25 of pixel 1, so 0.4 odd; o = 3 covers
+//   0.125 of pixel 1 and 0.5 of pixel 2, so 0.2 odd; and so on.
+//   Shrunk (720 -> 640, 400 -> 300), a linear step between the two nearest source pixels: o = 0
+//   lies at source 0.0625 (1.125 (o + 0.5) - 0.5), so 0.0625 of pixel 1; o = 1 at 1.1875, so
+//   0.8125 of pixel 1. Rows: o = 0 at 1/6, o = 1 at 1.5, o = 2 at 2 + 5/6, o = 3 at 4 + 1/6.
+TEST(Scaler, MixesByHowMuchOfEachSourcePixelAnOutputPixelCovers) {
+  auto img = std::make_unique<render::Image>();
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const std::uint32_t r = x % 2 != 0 ? 255 : 0, g = y % 2 != 0 ? 255 : 0, b = (x + y) % 2 != 0 ? 255 : 0;
+      (*img)[static_cast<std::size_t>(y) * W + x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+  const struct {
+    int w, h;
+    std::vector<double> odd_x, odd_y;  // the share of odd columns (rows) in output pixels 0, 1, ...
+  } cases[] = {
+      {1152, 640, {0, 0.4, 1, 0.2, 0.2, 1, 0.4, 0, 1, 0.6, 0, 0.8}, {0, 0.4, 1, 0.2, 0.2, 1, 0.4, 0, 1, 0.6, 0, 0.8}},
+      {640, 300, {0.0625, 0.8125, 0.3125, 0.5625}, {1.0 / 6, 0.5, 5.0 / 6, 1.0 / 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Scaler s;
+    s.set_target({0, 0, c.w, c.h});
+    Canvas out(c.w, c.h);
+    s.draw(*img, {0, 0, W, H}, out.px, out.w);
+    for (std::size_t oy = 0; oy < c.odd_y.size(); ++oy)
+      for (std::size_t ox = 0; ox < c.odd_x.size(); ++ox) {
+        const double fx = c.odd_x[ox], fy = c.odd_y[oy];
+        const std::uint32_t p = out.px[oy * static_cast<std::size_t>(c.w) + ox];
+        const auto channel = [p](int shift) { return static_cast<double>(p >> shift & 0xFF); };
+        EXPECT_NEAR(channel(16), 255 * fx, 1.0) << "red at " << ox << "," << oy;
+        EXPECT_NEAR(channel(8), 255 * fy, 1.0) << "green at " << ox << "," << oy;
+        EXPECT_NEAR(channel(0), 255 * (fx * (1 - fy) + (1 - fx) * fy), 2.0) << "blue at " << ox << "," << oy;
+      }
+  }
+}
+
 TEST(Scaler, DrawingWhatChangedGivesTheSameCanvasAsDrawingEverything) {
   const Rect changes[] = {{0, 0, 1, 1}, {18, 192, 99, 16}, {719, 399, 1, 1}, {300, 0, 9, 400}, {0, 100, 720, 32}};
   for (const Size size : SIZES) {

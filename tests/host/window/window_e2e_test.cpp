@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/window/exact_compare.h"
 #include "tests/host/window/picture_compare.h"
 #include "tests/host/window/x_close_request.h"
 #include "tests/support/child_process.h"
@@ -160,6 +161,7 @@ class WindowEndToEnd : public testing::Test {
   struct TraceLine {
     double time;
     std::string kind, value;
+    std::string area;  // for a frame: the part of the picture it changed
   };
   // The host's trace: "TIME key HH", "TIME frame N AREA", "TIME pace ...".
   std::vector<TraceLine> trace() {
@@ -168,7 +170,9 @@ class WindowEndToEnd : public testing::Test {
     for (std::string line; std::getline(in, line);) {
       std::istringstream l(line);
       TraceLine t{};
-      if (l >> t.time >> t.kind >> t.value) out.push_back(t);
+      if (!(l >> t.time >> t.kind >> t.value)) continue;
+      l >> t.area;
+      out.push_back(t);
     }
     return out;
   }
@@ -206,13 +210,19 @@ class WindowEndToEnd : public testing::Test {
     ASSERT_TRUE(st.has_value() && (*st == 18 || *st == 124)) << "the simulator failed";
   }
 
-  // The window shows what the simulator's NAME.png shows (the pulse left out).
+  // The window shows what the simulator's NAME.png shows: block for block, the pulse left out,
+  // and pixel for pixel as the window's scaler draws it at the window's size, so that a pixel
+  // left stale by an update that falls short shows.
   void expect_shows(const std::string& win, const std::string& name, const std::string& shot) {
     SCOPED_TRACE(shot + " vs " + name);
-    const Picture shown = content_area(screenshot(win, shot));
+    expect_same(content_area(screenshot(win, shot)), png(name), mask(name));
+  }
+  static void expect_same(const Picture& shown, const Picture& reference, const PulseMask& pulse) {
     ASSERT_GT(shown.w, 0);
-    const Verdict v = compare(shown, png(name), mask(name));
+    const Verdict v = compare(shown, reference, pulse);
     EXPECT_EQ(v.bad_blocks, 0) << "first at " << v.where << ", worst difference " << v.worst;
+    const ExactVerdict exact = compare_exactly(shown, reference, pulse);
+    EXPECT_EQ(exact.differing, 0) << exact.first;
   }
 
   // A tap on another display than the suite's.
@@ -269,6 +279,20 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
   ASSERT_EQ(prog.wait_for(10s), std::optional<int>(18));
   EXPECT_EQ(read_file(dir_ / "stdout"), "velquorinth 1997\n\n");
 
+  // End on the tutorial (130 rows) scrolls 105 rows, half a row a frame: 210 frames, each a new
+  // picture on the whole screen, and the window draws every one of them.
+  const std::vector<TraceLine> lines = trace();
+  const auto end_key = std::find_if(lines.begin(), lines.end(), [](const TraceLine& l) { return l.kind == "key" && l.value == "4f"; });
+  ASSERT_NE(end_key, lines.end()) << "End never reached the program";
+  int scroll_frames = 0, whole = 0;
+  for (auto l = end_key; l != lines.end() && !(l->kind == "key" && l->value == "01"); ++l) {
+    if (l->kind != "frame") continue;
+    ++scroll_frames;
+    whole += l->area == "720x400+0+0" ? 1 : 0;
+  }
+  EXPECT_EQ(scroll_frames, 210) << "frames drawn between End and the picture at rest";
+  EXPECT_EQ(whole, scroll_frames) << "a scroll step changes the whole screen";
+
   const Picture ref_menu = png("menu"), ref_picture = png("picture"), ref_back = png("back");
   const struct {
     const char* state;
@@ -280,9 +304,7 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
                 {"back on the menu", back, ref_back, mask("back")}};
   for (const auto& s : states) {
     SCOPED_TRACE(s.state);
-    ASSERT_GT(s.shown.w, 0);
-    const Verdict v = compare(s.shown, s.reference, s.pulse);
-    EXPECT_EQ(v.bad_blocks, 0) << "first at " << v.where << ", worst difference " << v.worst;
+    expect_same(s.shown, s.reference, s.pulse);
   }
   // Where the simulator's two states look different, the window's picture must tell them apart.
   if (compare(ref_menu, ref_picture, {}).bad_blocks > 0) {
