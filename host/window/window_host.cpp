@@ -11,16 +11,15 @@
 
 #include "host/common/display.h"
 #include "host/common/quote.h"
+#include "host/common/wakeup.h"
 #include "host/window/gpu_display.h"
 #include "host/window/host_loop.h"
 #include "host/window/inline_path.h"
 #include "host/window/pace.h"
 #include "host/window/paced_frames.h"
 #include "host/window/presenting_thread.h"
-#include "host/window/stop_signals.h"
 #include "host/window/surface_display.h"
 #include "host/window/trace_log.h"
-#include "host/window/wakeup.h"
 #include "host/window/window.h"
 #include "host/window/x11_connection.h"
 #include "host/window/x11_image_display.h"
@@ -135,8 +134,8 @@ int run(RunProgram run_program, const RunOptions& options) {
   if (!window) return fail(error);
   if (options.show) SDL_DisableScreenSaver();
 
-  const Wakeup wakeup;
-  const StopSignals signals(wakeup);
+  // SIGINT, SIGTERM and SIGHUP end the pack through its own shut-down, on the program's thread.
+  const Wakeup wakeup(Wakeup::Signals::Caught);
   const auto x11 = X11Connection::of(window->get(), wakeup);
 
   // Display-locked: one emulated frame per refresh. The surface shows a frame the moment it is
