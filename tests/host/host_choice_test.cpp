@@ -103,6 +103,20 @@ TEST(HostChoice, ABadCommandLineIsOneLineAndStatus2) {
       {{"picture.txt"}, "velquorinth: unknown option 'picture.txt' (see --help)\n"},
       {{"--play"}, "velquorinth: --play needs a key script\n"},
       {{"--version", "--bogus"}, "velquorinth: unknown option '--bogus' (see --help)\n"},
+      // An empty value is a missing one, said the same way, before any file is looked at.
+      {{"--play="}, "velquorinth: --play needs a key script\n"},
+      {{"--play", ""}, "velquorinth: --play needs a key script\n"},
+      {{"--export="}, "velquorinth: --export needs a folder\n"},
+      {{"--help=yes"}, "velquorinth: --help takes no value\n"},
+      // Two modes, in either order, or one of them twice; the script need not exist.
+      {{"--export", "/nonexistent/out", "--play", "/nonexistent/show.keys"},
+       "velquorinth: --export and --play cannot be used together (see --help)\n"},
+      {{"--play=/nonexistent/show.keys", "--export", "/nonexistent/out"},
+       "velquorinth: --play and --export cannot be used together (see --help)\n"},
+      {{"--export", "/nonexistent/a", "--export", "/nonexistent/b"}, "velquorinth: --export is given twice (see --help)\n"},
+      {{"--play", "/nonexistent/a", "--play=/nonexistent/a"}, "velquorinth: --play is given twice (see --help)\n"},
+      {{"--help", "--export", "/nonexistent/a", "--play", "x"},
+       "velquorinth: --export and --play cannot be used together (see --help)\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, c.args);
