@@ -177,6 +177,12 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
   // While the host ends the program, its own Esc presses are the only keys.
   if (shutdown_.active()) return;
   const bool down = key.type == SDL_KEYDOWN;
+  // Ctrl+C (the letter, wherever the layout has it) leaves, as closing the window does.
+  if (down && key.keysym.sym == SDLK_c && (key.keysym.mod & KMOD_CTRL) != 0 &&
+      (key.keysym.mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0) {
+    begin_shutdown(bytes);
+    return;
+  }
   // Screenshots and recordings: F5 with Ctrl never reaches the program.
   if (captures_.key(key, p_.frames.now())) return;
   const Key* pressed = pc_key(key.keysym.scancode);

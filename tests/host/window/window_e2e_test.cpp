@@ -280,8 +280,9 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
   }
 }
 
+// Signals, closing the window and Ctrl+C, as --help promises.
 TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
-  for (const std::string how : {"SIGTERM", "SIGINT", "SIGHUP", "close"}) {
+  for (const std::string how : {"SIGTERM", "SIGINT", "SIGHUP", "close", "Ctrl+C"}) {
     SCOPED_TRACE(how);
     ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
     const std::string win = find_window();
@@ -300,6 +301,8 @@ TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
     if (how == "close") {
       std::string error;
       ASSERT_TRUE(request_close(display_, win, error)) << error;
+    } else if (how == "Ctrl+C") {
+      tool({"xdotool", "key", "ctrl+c"});
     } else {
       prog.signal(how == "SIGTERM" ? SIGTERM : how == "SIGINT" ? SIGINT : SIGHUP);
     }
@@ -315,6 +318,7 @@ TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
     EXPECT_GE(count(0x38), 1);  // Alt itself is a key of the PC
     EXPECT_EQ(count(0xD0), 1);  // Down let go by the host before the Esc presses
     EXPECT_GE(count(0x01), 2);
+    EXPECT_EQ(count(0x2E) + count(0xAE), 0);  // the C of Ctrl+C
     const auto down_up = std::find(keys.begin(), keys.end(), 0xD0);
     const auto first_esc = std::find(keys.begin(), keys.end(), 0x01);
     EXPECT_LT(down_up, first_esc);
