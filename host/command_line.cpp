@@ -21,6 +21,7 @@ const char* const USAGE =
     "  Ctrl+F5                                   save the screen as a PNG in the pictures folder\n"
     "  Ctrl+Shift+F5 or Ctrl+Alt+F5 (window)     start and stop a recording (APNG) there\n"
     "  Ctrl+C, closing the window                leave, through the pack's own shut-down\n"
+    "  Ctrl+Z (terminal)                         suspend to the shell; fg goes on\n"
     "\n"
     "Options:\n"
     "  --play SCRIPT   show mode: play a key script (the simulator's format, see\n"

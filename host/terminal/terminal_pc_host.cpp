@@ -95,6 +95,12 @@ void TerminalPcHost::end_from_outside() {
   EscShutdown::give_up();
 }
 
+void TerminalPcHost::suspend() {
+  // What is held now is let go: the keys may be anywhere once the pack goes on.
+  decoder_.release_all(decoded_);
+  tty_.suspend();
+}
+
 void TerminalPcHost::handle_signals() {
   const SignalsSeen s = signals_.take();
   if (s.continued) {
@@ -122,6 +128,7 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
     decoder_.set_releases_reported(true);
   }
   if (decoder_.take_interrupt()) end_from_outside();  // Ctrl+C
+  if (decoder_.take_suspend()) suspend();             // Ctrl+Z
   if (decoder_.take_screenshot()) screenshot();     // Ctrl+F5
   pass_user_keys(bytes);
 }

@@ -56,6 +56,7 @@ class TerminalPcHost final : public pc::Host {
   void pass_user_keys(std::vector<std::uint8_t>& bytes);
   void collect(Clock::time_point now, std::vector<std::uint8_t>& bytes);
   void end_from_outside();
+  void suspend();
   void draw();
   void screenshot();
   void show_title();

@@ -166,6 +166,39 @@ TEST(PtySession, CtrlCEndsThroughTheShutDown) {
   }
 }
 
+// Ctrl+Z as the keyboard protocol sends it gives the terminal back (the flags and the title
+// popped, the shell's screen) and stops; this terminal's session has no shell to stop for, so
+// the process goes on at once, takes the terminal again and draws it whole. The program never
+// sees the key.
+TEST(PtySession, CtrlZGivesTheTerminalBackAndTakesItAgain) {
+  Session s;
+  s.handshake(true);
+  EXPECT_EQ(s.after("\x1b[B", "\x1b[1;1:3B"), "Results");
+  const std::size_t mark = s.child.output().size();
+  s.child.send("\x1b[122;5u");
+  const auto left = s.child.read_until("\x1b[?1049l", 5s, mark);
+  ASSERT_TRUE(left) << "the terminal was not given back";
+  const std::string given_back = s.child.output().substr(mark, *left - mark);
+  EXPECT_NE(given_back.find(pop_flags), std::string::npos) << "the keyboard flags popped first";
+  EXPECT_NE(given_back.find(pop_title), std::string::npos) << "the title popped first";
+  const auto back = s.child.read_until("\x1b[?1049h", 5s, *left);
+  ASSERT_TRUE(back) << "the terminal was not taken again";
+  ASSERT_TRUE(s.child.read_until("\x1b[?2026l", 5s, *back)) << "no frame after taking it again";
+  s.child.send("\x1b[122;5:3u");
+  // Drawn whole again: the screen from here on alone shows the menu.
+  s.child.read_for(300ms);
+  velq_test::VtermScreen redrawn(25, 80);
+  redrawn.feed(s.child.output().substr(*back));
+  EXPECT_EQ(highlighted_label(redrawn), "Results");
+  EXPECT_EQ(s.after("\x1b[B", "\x1b[1;1:3B"), "Hall of Fame") << "keys work on";
+  s.child.send("\x1b[27u\x1b[27;1:3u");
+  s.expect_farewell_exit();
+  const std::string& out = s.child.output();
+  EXPECT_EQ(count(out, push_flags), 2u) << "pushed again when taken again";
+  EXPECT_EQ(count(out, pop_flags), count(out, push_flags));
+  EXPECT_EQ(count(out, pop_title), count(out, push_title));
+}
+
 TEST(PtySession, TermHangUpAndIntEndThroughTheProgramFromThePicture) {
   for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));
