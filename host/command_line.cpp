@@ -1,6 +1,6 @@
 #include "host/command_line.h"
 
-#include "host/common/quote.h"
+#include "host/common/option_reader.h"
 
 namespace host {
 
@@ -21,6 +21,7 @@ const char* const USAGE =
     "  Ctrl+F5                                   save the screen as a PNG in the pictures folder\n"
     "  Ctrl+Shift+F5 or Ctrl+Alt+F5 (window)     start and stop a recording (APNG) there\n"
     "  Ctrl+C, closing the window                leave, through the pack's own shut-down\n"
+    "  Ctrl+Z (terminal)                         suspend to the shell; fg goes on\n"
     "\n"
     "Options:\n"
     "  --play SCRIPT   show mode: play a key script (the simulator's format, see\n"
@@ -48,45 +49,52 @@ const char* const USAGE =
 
 namespace {
 
-// The value of option `name` at args[i], given as "NAME VALUE" or "NAME=VALUE"; nothing (with
-// `error` set) when it is missing or empty. `what` says what the value is, for the message.
-std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-                                        const char* what, std::string& error) {
-  const std::string& a = args[i];
-  std::string value;
-  if (a == name) {
-    if (i + 1 < args.size()) value = args[++i];
-  } else {
-    value = a.substr(name.size() + 1);
-  }
-  if (value.empty()) {
-    error = name + " needs " + what;
-    return std::nullopt;
-  }
-  return value;
-}
+// clang-format off
+constexpr OptionSpec OPTIONS[] = {
+    {"--help",    "",             "-h"},
+    {"--version", "",             ""},
+    {"--play",    "a key script", ""},
+    {"--export",  "a folder",     ""},
+};
+// clang-format on
 
-bool is_option(const std::string& a, const std::string& name) { return a == name || a.rfind(name + "=", 0) == 0; }
+// The options that say what a run does instead of showing the pack: at most one, once.
+constexpr std::string_view MODES[] = {"--play", "--export"};
+
+bool is_mode(std::string_view name) {
+  for (const std::string_view m : MODES) {
+    if (name == m) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
+  const auto options = read_options(args, OPTIONS, error);
+  if (!options) return std::nullopt;
   CommandLine c;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+  std::string_view mode;
+  for (const Option& o : *options) {
+    if (is_mode(o.name)) {
+      if (o.name == mode) {
+        error = std::string(mode) + " is given twice (see --help)";
+        return std::nullopt;
+      }
+      if (!mode.empty()) {
+        error = std::string(mode) + " and " + std::string(o.name) + " cannot be used together (see --help)";
+        return std::nullopt;
+      }
+      mode = o.name;
+    }
+    if (o.name == "--help") {
       c.help = true;
-    } else if (a == "--version") {
+    } else if (o.name == "--version") {
       c.version = true;
-    } else if (is_option(a, "--play")) {
-      c.play = option_value(args, i, "--play", "a key script", error);
-      if (!c.play) return std::nullopt;
-    } else if (is_option(a, "--export")) {
-      c.export_dir = option_value(args, i, "--export", "a folder", error);
-      if (!c.export_dir) return std::nullopt;
-    } else {
-      error = "unknown option " + quoted(a) + " (see --help)";
-      return std::nullopt;
+    } else if (o.name == "--play") {
+      c.play = o.value;
+    } else if (o.name == "--export") {
+      c.export_dir = o.value;
     }
   }
   return c;

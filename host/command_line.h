@@ -15,7 +15,8 @@ struct CommandLine {
 
 extern const char* const USAGE;
 
-// On bad input returns nothing and sets `error` to a one-line message.
+// On bad input (an unknown option, a value missing or empty, two of --play and --export or one
+// of them twice) returns nothing and sets `error` to a one-line message.
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace host

@@ -1,8 +1,10 @@
 // velquorinth: opens a window where there is a display, else draws on the terminal.
 // VELQUORINTH_HOST=window|terminal forces one. The program itself reads no arguments; the
 // options are the host's own.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,19 @@
 #include "host/window_loader.h"
 
 namespace {
+
+// What was written to standard output is out; when it cannot be, that is said in one line.
+// (A flush that failed before this one, the export's own, left its reason in errno.)
+int flushed(int status) {
+  int error = errno;
+  if (std::fflush(stdout) != 0) {
+    error = errno;
+  } else if (std::ferror(stdout) == 0) {
+    return status;
+  }
+  std::fprintf(stderr, "velquorinth: cannot write to standard output: %s\n", std::strerror(error));
+  return 1;
+}
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "velquorinth: %s\n", message.c_str());
@@ -89,13 +104,14 @@ int main(int argc, char** argv) {
   if (!command) return usage_error(error);
   if (command->help) {
     std::fputs(host::USAGE, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return flushed(0);
   }
   if (command->version) {
     std::fputs("velquorinth " VELQ_VERSION "\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return flushed(0);
   }
-  if (command->export_dir) return capture::export_command(*command->export_dir);
+  // The export lists the files it wrote on standard output.
+  if (command->export_dir) return flushed(capture::export_command(*command->export_dir));
   host::RunOptions options;
   if (command->play) {
     options.show = read_show(*command->play, error);

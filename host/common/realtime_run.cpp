@@ -5,12 +5,16 @@
 
 namespace host {
 
-int run_realtime(pc::Host& host) {
+int run_realtime(pc::Host& host) { return run_realtime(host, {}); }
+
+int run_realtime(pc::Host& host, const std::function<void(const pc::EmulatedPc&)>& after) {
   pc::PcConfig config;
   config.clock = pc::ClockMode::RealTime;
   pc::EmulatedPc machine(config);
   machine.set_host(&host);
-  return run_program(machine);
+  const int status = run_program(machine);
+  if (after) after(machine);
+  return status;
 }
 
 }  // namespace host

@@ -49,6 +49,10 @@ void ShowPlayer::track(std::uint8_t byte) {
 }
 
 void ShowPlayer::due(Time now, std::vector<std::uint8_t>& out) {
+  if (playing()) {
+    const Time next = time_of(next_, round_);
+    if (next != Time::max() && now - next > LATE_LIMIT) start_ += now - next;
+  }
   while (playing() && time_of(next_, round_) <= now) {
     out.push_back(events_[next_].byte);
     track(events_[next_].byte);

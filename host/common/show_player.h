@@ -2,12 +2,19 @@
 // it: for a projector at a party. Frame F of the script is F frames of the emulated clock after
 // the show began; after the script's last frame it begins again. The first key the user presses
 // ends the show and hands the keyboard back: every key the script holds is let go.
+//
+// A host that wakes long after the next key was due was stopped (Ctrl+Z, SIGSTOP) or stalled:
+// handing out at once what it missed would give the program a press and its release in one go,
+// which it never sees, and the show would go on out of step (an Esc meant for a picture ending
+// the pack). The show takes up where it was instead: the late key now, the rest keeping their
+// spacing.
 #pragma once
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "host/common/frame_time.h"
 #include "host/common/key_script.h"
 
 namespace host {
@@ -25,6 +32,8 @@ class ShowPlayer {
   // The show begins at `at`: frame F of the script is F frames later. Later calls change nothing.
   void start(Time at);
   bool playing() const { return state_ == State::Playing; }
+  // How late a key may be handed out on its own time; later, the show takes up where it was.
+  static constexpr std::chrono::nanoseconds LATE_LIMIT = 2 * frame_duration();
   // Appends the bytes due by `now`, each once, in script order.
   void due(Time now, std::vector<std::uint8_t>& out);
   // When the next bytes are due; none before the start or once stopped.

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/common/key_script.h"
+#include "host/common/option_reader.h"
 #include "host/common/quote.h"
 
 namespace sim {
@@ -64,39 +65,32 @@ bool parse_recording(const std::string& value, Recording& out) {
   return out.from <= out.to && out.to <= host::LAST_FRAME;
 }
 
+// clang-format off
+constexpr host::OptionSpec OPTIONS[] = {
+    {"--help",       "",                  "-h"},
+    {"--keys",       "a key script",      ""},
+    {"--frames",     "a number of frames", ""},
+    {"--trace",      "a file",            ""},
+    {"--dump",       "FRAME:FILE",        ""},
+    {"--png",        "FRAME:FILE",        ""},
+    {"--record",     "FROM-TO:FILE",      ""},
+    {"--start-attr", "a hex attribute",   ""},
+    {"--start-mode", "a video mode",      ""},
+};
+// clang-format on
+
 }  // namespace
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  const auto options = host::read_options(args, OPTIONS, error);
+  if (!options) return std::nullopt;
   Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+  for (const host::Option& option : *options) {
+    const std::string name(option.name);
+    const std::string& value = option.value;
+    if (name == "--help") {
       o.help = true;
-      continue;
-    }
-    std::string name = a, value;
-    bool has_value = false;
-    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      has_value = true;
-    }
-    static const char* const with_value[] = {"--keys", "--frames", "--trace", "--dump",
-                                             "--png", "--record", "--start-attr", "--start-mode"};
-    bool known = false;
-    for (const char* n : with_value) known = known || name == n;
-    if (!known) {
-      error = "unknown option " + host::quoted(a) + " (see --help)";
-      return std::nullopt;
-    }
-    if (!has_value) {
-      if (i + 1 >= args.size()) {
-        error = "option " + name + " needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-    if (name == "--keys") {
+    } else if (name == "--keys") {
       o.keys = value;
     } else if (name == "--trace") {
       o.trace = value;

@@ -129,6 +129,8 @@ void InputDecoder::byte(std::uint8_t b, Time now, std::vector<std::uint8_t>& out
         key_event(ENTER, Event::Press, now, out);
       } else if (b == 0x03) {
         interrupt_ = true;  // Ctrl+C without the keyboard protocol
+      } else if (b == 0x1A) {
+        suspend_ = true;  // Ctrl+Z
       }
       // Anything else (text, other controls) is no key the program reads.
       return;
@@ -211,6 +213,11 @@ void InputDecoder::dispatch_csi(std::uint8_t final_byte, Time now, std::vector<s
     if (first == std::uint32_t{'c'} && event == Event::Press && fields.size() >= 2 && fields[1].parts[0] &&
         ctrl_alone(*fields[1].parts[0])) {
       interrupt_ = true;
+      return;
+    }
+    if (first == std::uint32_t{'z'} && event == Event::Press && fields.size() >= 2 && fields[1].parts[0] &&
+        ctrl_alone(*fields[1].parts[0])) {
+      suspend_ = true;
       return;
     }
     if (first) key_event(slot_for_code(*first), event, now, out);

@@ -50,6 +50,9 @@ class InputDecoder {
   // Ctrl+F5 was pressed since the last call: the host takes a screenshot. No key the program
   // sees either.
   bool take_screenshot() { return std::exchange(screenshot_, false); }
+  // Ctrl+Z was typed (the byte 0x1A, or the keyboard protocol's Ctrl+Z press) since the last
+  // call: the user wants the shell back for a while. No key the program sees.
+  bool take_suspend() { return std::exchange(suspend_, false); }
   // The host pushed the protocol's flags: from now on releases are reported by the terminal.
   void set_releases_reported(bool on) { releases_reported_ = on; }
   bool any_held() const;
@@ -79,6 +82,7 @@ class InputDecoder {
   bool flags_reply_seen_ = false;
   bool interrupt_ = false;
   bool screenshot_ = false;
+  bool suspend_ = false;
   bool releases_reported_ = false;
   // Per slot, while the key is down: when a hold without a release runs out. The tap rule keys
   // the slots by their index.

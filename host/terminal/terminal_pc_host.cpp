@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "host/common/frame_time.h"
+#include "host/common/poll_sleep.h"
 #include "host/common/title_hint.h"
 
 namespace host::terminal {
@@ -31,7 +31,7 @@ std::string title_for(ScreenEncoder::Fit fit) {
   return title;
 }
 
-TerminalPcHost::TerminalPcHost(Tty& tty, SignalPipe& signals, ColourMode mode,
+TerminalPcHost::TerminalPcHost(Tty& tty, const Wakeup& signals, ColourMode mode,
                                std::optional<std::vector<KeyEvent>> show)
     : tty_(tty), signals_(signals), encoder_(mode) {
   if (show) show_.emplace(std::move(*show));
@@ -98,15 +98,21 @@ void TerminalPcHost::end_from_outside() {
   EscShutdown::give_up();
 }
 
+void TerminalPcHost::suspend() {
+  // What is held now is let go: the keys may be anywhere once the pack goes on.
+  decoder_.release_all(decoded_);
+  tty_.suspend();
+}
+
 void TerminalPcHost::handle_signals() {
-  const PendingSignals s = signals_.take();
+  const SignalsSeen s = signals_.take();
   if (s.continued) {
     tty_.reenter();
     redraw_ = true;
   }
   if (s.resized) redraw_ = true;
   if (redraw_) draw();
-  if (s.end_requested) end_from_outside();
+  if (s.end) end_from_outside();
 }
 
 void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
@@ -125,6 +131,7 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
     decoder_.set_releases_reported(true);
   }
   if (decoder_.take_interrupt()) end_from_outside();  // Ctrl+C
+  if (decoder_.take_suspend()) suspend();             // Ctrl+Z
   if (decoder_.take_screenshot()) screenshot();     // Ctrl+F5
   pass_user_keys(bytes);
 }
@@ -189,16 +196,9 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
                           show_ && !shutdown_.active() ? show_->deadline() : std::nullopt}) {
       if (d) until = std::min(until, *d);
     }
-    timespec timeout{};
-    if (until != Clock::time_point::max()) {
-      const auto ns =
-          std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(Clock::duration::zero(), until - now)).count();
-      timeout = {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    }
-
     pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {terminal_gone_ ? -1 : tty_.fd(), POLLIN, 0}};
     // No deadline at all while nothing can change before a key: sleep until input or a signal.
-    const int r = ::ppoll(fds, 2, until == Clock::time_point::max() ? nullptr : &timeout, nullptr);
+    const int r = sleep_until(fds, until);
     slept = true;
     if (r < 0) {
       if (errno == EINTR) continue;

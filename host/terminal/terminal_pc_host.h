@@ -1,5 +1,5 @@
 // The pc::Host that draws on the terminal and turns its input into keyboard bytes. Everything
-// runs on the program's thread; waiting is ppoll(2) on the terminal and the signal pipe, with a
+// runs on the program's thread; waiting is ppoll(2) on the terminal and the wake-up, with a
 // time-out only when something is due: the next frame, a key's release, the shut-down's next
 // Esc, the show's next key.
 //
@@ -20,9 +20,9 @@
 #include "host/common/esc_shutdown.h"
 #include "host/common/key_script.h"
 #include "host/common/show_player.h"
+#include "host/common/wakeup.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
-#include "host/terminal/signal_pipe.h"
 #include "host/terminal/terminal_screenshot.h"
 #include "host/terminal/tty.h"
 #include "pc/host.h"
@@ -37,7 +37,7 @@ class TerminalPcHost final : public pc::Host {
   using Clock = std::chrono::steady_clock;
 
   // `show`: a key script to play, looping, until the user presses a key (show mode).
-  TerminalPcHost(Tty& tty, SignalPipe& signals, ColourMode mode,
+  TerminalPcHost(Tty& tty, const Wakeup& signals, ColourMode mode,
                  std::optional<std::vector<KeyEvent>> show = std::nullopt);
 
   void present(const pc::Frame& frame) override;
@@ -61,6 +61,7 @@ class TerminalPcHost final : public pc::Host {
   void pass_user_keys(std::vector<std::uint8_t>& bytes);
   void collect(Clock::time_point now, std::vector<std::uint8_t>& bytes);
   void end_from_outside();
+  void suspend();
   void draw();
   void screenshot();
   void show_title();
@@ -68,7 +69,7 @@ class TerminalPcHost final : public pc::Host {
   [[noreturn]] void give_up();
 
   Tty& tty_;
-  SignalPipe& signals_;
+  const Wakeup& signals_;
   ScreenEncoder encoder_;
   InputDecoder decoder_;
   EscShutdown shutdown_{4};  // Esc levels held four frames each

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/common/realtime_run.h"
-#include "host/terminal/signal_pipe.h"
+#include "host/common/wakeup.h"
 #include "host/terminal/stdout_capture.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_pc_host.h"
@@ -27,7 +27,7 @@ int run(const RunOptions& options) {
     StdoutCapture capture;  // given back last, after the terminal
     int status = 0;
     {
-      SignalPipe signals;
+      const Wakeup signals(Wakeup::Signals::Caught);
       Tty tty(title_for(ScreenEncoder::Fit::Whole));
       TerminalPcHost host(tty, signals, colour_mode_from(std::getenv("COLORTERM")), options.show);
       status = host::run_realtime(host);

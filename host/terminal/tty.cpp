@@ -229,6 +229,11 @@ Tty::~Tty() {
 }
 
 bool Tty::write_all(std::string_view bytes) {
+  // A stop waits until the write is done, so no part of it reaches the shell's screen; while
+  // the terminal is given back (stopped, or continued and not yet taken again) nothing is
+  // written at all.
+  const StopsBlocked blocked;
+  if (g_restore.held == 0) return true;
   while (!bytes.empty()) {
     const ssize_t w = ::write(fd_, bytes.data(), bytes.size());
     if (w < 0 && errno == EINTR) continue;
@@ -259,5 +264,11 @@ void Tty::set_title(std::string_view title) {
 }
 
 void Tty::restore() { restore_now(); }
+
+void Tty::suspend() {
+  // The whole process group stops, as a shell's Ctrl+Z would stop it; the handler gives the
+  // terminal back first, and continuing asks the host to take it again (SIGCONT).
+  ::kill(0, SIGTSTP);
+}
 
 }  // namespace host::terminal

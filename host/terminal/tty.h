@@ -23,7 +23,8 @@ class Tty {
   Tty& operator=(const Tty&) = delete;
 
   int fd() const { return fd_; }
-  // Writes everything, retrying short writes; false when the terminal is gone.
+  // Writes everything, retrying short writes; false when the terminal is gone. While the
+  // terminal is given back nothing is written (and that is no failure).
   bool write_all(std::string_view bytes);
   // Size in cells (columns, rows); (0, 0) when unknown.
   std::pair<int, int> size() const;
@@ -35,6 +36,8 @@ class Tty {
   void set_title(std::string_view title);
   // Gives the terminal back now (idempotent); also what the destructor does.
   void restore();
+  // Ctrl+Z: gives the terminal back and stops, as SIGTSTP does; returns once continued.
+  void suspend();
   // After SIGCONT: raw mode and the program's screen again. When the terminal was given back
   // (a stop through SIGTSTP) the title and the keyboard flags are pushed again; when it was not
   // (SIGSTOP, or a SIGCONT without a stop) they are still pushed and are not pushed twice.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/common/run_program.h"
+#include "host/common/realtime_run.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_host.h"
 #include "pc/emulated_pc.h"
@@ -44,15 +44,12 @@ EMSCRIPTEN_KEEPALIVE void velq_set_hidden(int hidden) {
 
 int main() {
   host::web::WebHost web;
-  pc::PcConfig config;
-  config.clock = pc::ClockMode::RealTime;
-  pc::EmulatedPc machine(config);
-  machine.set_host(&web);
   running = &web;
-  const int status = host::run_program(machine);
+  const int status = host::run_realtime(web, [&](const pc::EmulatedPc& machine) {
+    // The screen as the program left it, as the display shows it at the next retrace.
+    web.present(pc::Frame{machine.frame() + 1, &machine.vga()});
+  });
   running = nullptr;
-  // The screen as the program left it, as the display shows it at the next retrace.
-  web.present(pc::Frame{machine.frame() + 1, &machine.vga()});
   std::fflush(stdout);
   host::web::page_ended(status);
   return status;

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/common/poll_sleep.h"
+
 #include "host/window/key_map.h"
-#include "host/window/stop_signals.h"
 
 namespace host::window {
 
@@ -40,10 +41,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
   pending_.clear();
   for (;;) {
     take_events(bytes);
-    if (StopSignals::count() != signals_seen_) {
-      signals_seen_ = StopSignals::count();
-      begin_shutdown(bytes);
-    }
+    if (end_requested_) begin_shutdown(bytes);
     check_lost(bytes);
     const Time now = p_.output.now();
     if (shutdown_.active()) {
@@ -51,7 +49,9 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
     } else {
       keys_.release_due(now, bytes);
-      if (show_) show_->due(now, bytes);
+      // Past the deadline (a wake-up after a stop) the PC catches up first and gets the show's
+      // keys at its next wait, at the moment they are handed over.
+      if (show_) show_->due(now, now >= deadline ? pending_ : bytes);
     }
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
@@ -79,7 +79,7 @@ void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes
   using std::chrono::steady_clock;
   const bool infinite = !until || *until == Time::max();
   if (p_.x11 == nullptr) {
-    // Not on X: SDL's own wait, a tenth of a second at most so signals are seen.
+    // Not on X: SDL's own wait, a tenth of a second at most so signals are seen soon after.
     int ms = 100;
     if (!infinite) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - steady_clock::now()).count();
@@ -87,6 +87,7 @@ void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes
     }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms) != 0) handle(event, bytes);
+    if (p_.wakeup.take().end) end_requested_ = true;
     return;
   }
   // Events Xlib read while drawing are queued already: the descriptor would not wake for them.
@@ -97,14 +98,8 @@ void HostLoop::sleep(std::optional<Time> until, std::vector<std::uint8_t>& bytes
   // With the display lost, the wake-up (signals) and the deadline only: poll passes over a
   // negative descriptor.
   pollfd fds[2] = {{p_.wakeup.fd(), POLLIN, 0}, {lost_ ? -1 : p_.x11->fd(), POLLIN | POLLRDHUP, 0}};
-  timespec ts{};
-  if (!infinite) {
-    const auto left = std::max(*until - steady_clock::now(), steady_clock::duration::zero());
-    ts.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(left).count();
-    ts.tv_nsec = (left - std::chrono::seconds(ts.tv_sec)).count();
-  }
-  if (ppoll(fds, 2, infinite ? nullptr : &ts, nullptr) <= 0) return;
-  if (fds[0].revents != 0) p_.wakeup.take();
+  if (sleep_until(fds, until) <= 0) return;
+  if (fds[0].revents != 0 && p_.wakeup.take().end) end_requested_ = true;
   if ((fds[1].revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) != 0) {
     p_.x11->mark_lost();  // the server hung up; Xlib is not asked to read it
   } else if ((fds[1].revents & POLLIN) != 0) {
@@ -181,6 +176,12 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
   // While the host ends the program, its own Esc presses are the only keys.
   if (shutdown_.active()) return;
   const bool down = key.type == SDL_KEYDOWN;
+  // Ctrl+C (the letter, wherever the layout has it) leaves, as closing the window does.
+  if (down && key.keysym.sym == SDLK_c && (key.keysym.mod & KMOD_CTRL) != 0 &&
+      (key.keysym.mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0) {
+    begin_shutdown(bytes);
+    return;
+  }
   // Screenshots and recordings: F5 with Ctrl never reaches the program.
   if (captures_.key(key, p_.output.now())) return;
   const Key* pressed = pc_key(key.keysym.scancode);

@@ -16,7 +16,7 @@
 #include "host/common/held_keys.h"
 #include "host/window/captures.h"
 #include "host/window/trace_log.h"
-#include "host/window/wakeup.h"
+#include "host/common/wakeup.h"
 #include "host/window/window.h"
 #include "host/window/window_output.h"
 #include "host/window/x11_connection.h"
@@ -62,7 +62,7 @@ class HostLoop final : public pc::Host {
   std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
   HeldKeys keys_;
   EscShutdown shutdown_{3};  // Esc levels held three frames each
-  int signals_seen_ = 0;
+  bool end_requested_ = false;  // SIGINT, SIGTERM or SIGHUP came
 };
 
 }  // namespace host::window

@@ -8,7 +8,7 @@
 
 #include "host/window/frame_path.h"
 #include "host/window/pace.h"
-#include "host/window/wakeup.h"
+#include "host/common/wakeup.h"
 #include "pc/vga_state.h"
 
 namespace host::window {

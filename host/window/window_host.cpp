@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "host/common/display.h"
+#include "host/common/quote.h"
+#include "host/common/wakeup.h"
 #include "host/window/display_choice.h"
 #include "host/window/host_loop.h"
-#include "host/window/stop_signals.h"
 #include "host/window/trace_log.h"
-#include "host/window/wakeup.h"
 #include "host/window/window.h"
 #include "host/window/window_output.h"
 #include "host/window/x11_connection.h"
@@ -116,8 +116,8 @@ int run(RunProgram run_program, const RunOptions& options) {
   if (!window) return fail(error);
   if (options.show) SDL_DisableScreenSaver();
 
-  const Wakeup wakeup;
-  const StopSignals signals(wakeup);
+  // SIGINT, SIGTERM and SIGHUP end the pack through its own shut-down, on the program's thread.
+  const Wakeup wakeup(Wakeup::Signals::Caught);
   const auto x11 = X11Connection::of(window->get(), wakeup);
   const auto output = WindowOutput::open(choice, *window, x11.get(), wakeup, trace, error);
   if (!output) return fail(error);

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "host/window/wakeup.h"
+#include "host/common/wakeup.h"
 
 namespace host::window {
 

@@ -93,6 +93,36 @@ TEST(HostChoice, HelpAndVersionAnswerWithoutStartingTheHost) {
   EXPECT_EQ(v.err, "");
 }
 
+// What goes to standard output (--help, --version, the export's list of files) cannot be
+// written there: a full device, or started with it closed. Said in one line, status 1.
+TEST(HostChoice, AStandardOutputThatCannotBeWrittenIsSaid) {
+  const std::string dir = testing_support::temp_dir("export");
+  const struct {
+    std::vector<std::string> args;
+  } commands[] = {{{"--help"}}, {{"--version"}}, {{"--export", dir}}};
+  const struct {
+    const char* name;
+    testing_support::Stream out;
+    std::string reason;
+  } outs[] = {{"/dev/full", testing_support::Stream::file("/dev/full"), "No space left on device"},
+              {"closed", testing_support::Stream::closed(), "Bad file descriptor"}};
+  for (const auto& c : commands) {
+    for (const auto& o : outs) {
+      SCOPED_TRACE(c.args[0] + std::string(" >") + o.name);
+      testing_support::ChildOptions options = testing_support::captured();
+      options.exact_env = {"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"};
+      options.grouping = testing_support::Grouping::session;
+      options.out = o.out;
+      std::vector<std::string> argv{VELQ_BINARY};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      const RunResult r = testing_support::run(argv, options);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "velquorinth: cannot write to standard output: " + o.reason + "\n");
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HostChoice, ABadCommandLineIsOneLineAndStatus2) {
   const struct {
     std::vector<std::string> args;
@@ -103,6 +133,20 @@ TEST(HostChoice, ABadCommandLineIsOneLineAndStatus2) {
       {{"picture.txt"}, "velquorinth: unknown option 'picture.txt' (see --help)\n"},
       {{"--play"}, "velquorinth: --play needs a key script\n"},
       {{"--version", "--bogus"}, "velquorinth: unknown option '--bogus' (see --help)\n"},
+      // An empty value is a missing one, said the same way, before any file is looked at.
+      {{"--play="}, "velquorinth: --play needs a key script\n"},
+      {{"--play", ""}, "velquorinth: --play needs a key script\n"},
+      {{"--export="}, "velquorinth: --export needs a folder\n"},
+      {{"--help=yes"}, "velquorinth: --help takes no value\n"},
+      // Two modes, in either order, or one of them twice; the script need not exist.
+      {{"--export", "/nonexistent/out", "--play", "/nonexistent/show.keys"},
+       "velquorinth: --export and --play cannot be used together (see --help)\n"},
+      {{"--play=/nonexistent/show.keys", "--export", "/nonexistent/out"},
+       "velquorinth: --play and --export cannot be used together (see --help)\n"},
+      {{"--export", "/nonexistent/a", "--export", "/nonexistent/b"}, "velquorinth: --export is given twice (see --help)\n"},
+      {{"--play", "/nonexistent/a", "--play=/nonexistent/a"}, "velquorinth: --play is given twice (see --help)\n"},
+      {{"--help", "--export", "/nonexistent/a", "--play", "x"},
+       "velquorinth: --export and --play cannot be used together (see --help)\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, c.args);

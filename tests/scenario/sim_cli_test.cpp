@@ -39,7 +39,13 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
   const std::string last = "22824479180533", past_last = "22824479180534";
   const Case cases[] = {
       {"", {"--bogus"}, "unknown option '--bogus'"},
-      {"", {"--frames"}, "--frames needs a value"},
+      // A value missing or empty: one wording, before any file is looked at.
+      {"", {"--frames"}, "velquorinth-sim: --frames needs a number of frames\n"},
+      {"", {"--keys="}, "velquorinth-sim: --keys needs a key script\n"},
+      {"", {"--keys", ""}, "velquorinth-sim: --keys needs a key script\n"},
+      {"", {"--trace="}, "velquorinth-sim: --trace needs a file\n"},
+      {"", {"--trace", trace, "--png"}, "velquorinth-sim: --png needs FRAME:FILE\n"},
+      {"", {"--help=x"}, "velquorinth-sim: --help takes no value\n"},
       {"", {"--frames", "0"}, "--frames"},
       {"", {"--frames", "12x"}, "--frames"},
       // More frames than the clock can count.

@@ -32,11 +32,48 @@ TEST(ShowPlayer, PlaysTheScriptOnTheFrameClockAndLoops) {
   EXPECT_TRUE(due(p, frame(4)).empty());
   EXPECT_EQ(p.deadline(), frame(5));
   EXPECT_EQ(due(p, frame(5)), (Bytes{0xE0, 0x50}));
-  EXPECT_EQ(due(p, frame(21)), (Bytes{0xE0, 0xD0, 0x1C, 0x9C}));  // a late host gets all, in order
+  EXPECT_EQ(due(p, frame(6) + ShowPlayer::LATE_LIMIT), (Bytes{0xE0, 0xD0}));  // a host a little late
+  EXPECT_EQ(due(p, frame(21)), (Bytes{0x1C, 0x9C}));  // a frame late: what is due, in order
   // One round is 22 frames: the script begins again at frame 22 + 5.
   EXPECT_EQ(p.deadline(), frame(27));
   EXPECT_TRUE(due(p, frame(26)).empty());
   EXPECT_EQ(due(p, frame(27)), (Bytes{0xE0, 0x50}));
+}
+
+// The host was stopped (Ctrl+Z, SIGSTOP) or stalled for seconds: the show takes up where it
+// was. The key it missed comes now, and the keys after it keep their spacing, so a press and
+// its release never come together and the show stays in step with what it plays.
+TEST(ShowPlayer, AfterAStopTheShowTakesUpWhereItWas) {
+  struct Step {
+    std::uint64_t frame;  // the script's, as the show meant it
+    Bytes bytes;
+    bool operator==(const Step&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::uint64_t played_to;  // frame the host was at before the stop
+    std::uint64_t woke_at;    // frame it woke at
+    std::vector<Step> rest;   // from the wake-up on, each at its time moved by the stop
+  };
+  const Case cases[] = {
+      {"stopped before the Down", 0, 105, {{5, {0xE0, 0x50}}, {6, {0xE0, 0xD0}}, {20, {0x1C}}, {21, {0x9C}}, {27, {0xE0, 0x50}}}},
+      {"stopped with Down held", 5, 205, {{6, {0xE0, 0xD0}}, {20, {0x1C}}, {21, {0x9C}}, {27, {0xE0, 0x50}}}},
+      {"stopped between Enter's press and release", 20, 3000, {{21, {0x9C}}, {27, {0xE0, 0x50}}, {28, {0xE0, 0xD0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowPlayer p(SCRIPT, T0);
+    while (*p.deadline() <= frame(c.played_to)) due(p, *p.deadline());  // each key on its time
+    const auto shift = frame(c.woke_at) - *p.deadline();  // the next key was due this long ago
+    std::vector<Step> got;
+    for (ShowPlayer::Time t = frame(c.woke_at); got.size() < c.rest.size(); t = *p.deadline()) {
+      const Bytes b = due(p, t);
+      got.push_back({static_cast<std::uint64_t>((t - shift - T0) / host::frame_duration()), b});
+      EXPECT_TRUE(due(p, t).empty()) << "each once";
+    }
+    EXPECT_EQ(got, c.rest);
+    EXPECT_GE(*p.deadline() - frame(c.woke_at), host::frame_duration()) << "nothing more due at the wake-up";
+  }
 }
 
 TEST(ShowPlayer, TheUsersKeyStopsItAndLetsGoOfWhatTheScriptHolds) {

@@ -169,11 +169,13 @@ TEST(DecoderProbe, FlagsReplyBeforeDeviceAttributesMeansSupported) {
   }
 }
 
-// Ctrl+C asks to leave, in either encoding; it is never a key, and nothing else is Ctrl+C.
-TEST(DecoderInterrupt, CtrlCAsksToLeaveAndIsNoKey) {
+// Ctrl+C asks to leave and Ctrl+Z to suspend, in either encoding; neither is ever a key, and
+// nothing else is either of them.
+TEST(DecoderInterrupt, CtrlCAsksToLeaveCtrlZToSuspendAndNeitherIsAKey) {
   struct InterruptCase {
     std::string input;
     bool interrupt;
+    bool suspend = false;
   };
   const InterruptCase cases[] = {
       {"\x03", true},                    // the byte a terminal sends without the protocol
@@ -189,6 +191,15 @@ TEST(DecoderInterrupt, CtrlCAsksToLeaveAndIsNoKey) {
       {"\x1b[99u\x1b[99;1u", false},      // a plain c
       {"\x1b[100;5u", false},            // Ctrl+D
       {"c", false},
+      {"\x1a", false, true},              // Ctrl+Z without the protocol
+      {"\x1b[1;2B\x1a", false, true},      // after a sequence
+      {"\x1b[122;5u", false, true},       // the protocol's Ctrl+Z
+      {"\x1b[122;5:1u", false, true},     // ... with its event type
+      {"\x1b[122;133u", false, true},     // Num Lock on
+      {"\x1b[122;5:2u\x1b[122;5:3u", false},  // a repeat, the release
+      {"\x1b[122;6u\x1b[122;3u\x1b[122u", false},  // Ctrl+Shift+Z, Alt+Z, a plain z
+      {"\x1b[121;5u\x19", false},         // Ctrl+Y, in both encodings
+      {"z\x1b[99;5u\x1a", true, true},     // both
   };
   for (const InterruptCase& c : cases) {
     InputDecoder d;
@@ -196,6 +207,8 @@ TEST(DecoderInterrupt, CtrlCAsksToLeaveAndIsNoKey) {
     const Bytes out = feed_settled(d, c.input);
     EXPECT_EQ(d.take_interrupt(), c.interrupt) << testing::PrintToString(c.input);
     EXPECT_FALSE(d.take_interrupt()) << "taken once";
+    EXPECT_EQ(d.take_suspend(), c.suspend) << testing::PrintToString(c.input);
+    EXPECT_FALSE(d.take_suspend()) << "taken once";
     const bool down_first = c.input.rfind("\x1b[1;2B", 0) == 0;
     EXPECT_EQ(out, down_first ? (Bytes{0xE0, 0x50, 0xE0, 0xD0}) : Bytes{}) << testing::PrintToString(c.input);
   }

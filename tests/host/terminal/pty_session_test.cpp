@@ -19,6 +19,7 @@
 #include "tests/host/terminal/menu_highlight.h"
 #include "tests/host/terminal/sequence_count.h"
 #include "tests/host/terminal/vterm_screen.h"
+#include "tests/support/files.h"
 #include "tests/support/pty_child.h"
 
 namespace {
@@ -35,8 +36,14 @@ const std::string push_flags = "\x1b[>11u", pop_flags = "\x1b[<u";
 const std::string push_title = "\x1b[22;2t", pop_title = "\x1b[23;2t";
 
 struct Session {
-  explicit Session(PtyOptions options = {}) : child({VELQ_BINARY}, with_env(options)) {
+  explicit Session(PtyOptions options = {}, const std::vector<std::string>& args = {})
+      : child(argv(args), with_env(options)) {
     before = child.initial_settings();
+  }
+  static std::vector<std::string> argv(const std::vector<std::string>& args) {
+    std::vector<std::string> v{VELQ_BINARY};
+    v.insert(v.end(), args.begin(), args.end());
+    return v;
   }
   static PtyOptions with_env(PtyOptions o) {
     o.env.push_back("VELQUORINTH_HOST=terminal");
@@ -157,6 +164,39 @@ TEST(PtySession, CtrlCEndsThroughTheShutDown) {
     s.expect_farewell_exit();
     s.expect_restored(c.kitty);
   }
+}
+
+// Ctrl+Z as the keyboard protocol sends it gives the terminal back (the flags and the title
+// popped, the shell's screen) and stops; this terminal's session has no shell to stop for, so
+// the process goes on at once, takes the terminal again and draws it whole. The program never
+// sees the key.
+TEST(PtySession, CtrlZGivesTheTerminalBackAndTakesItAgain) {
+  Session s;
+  s.handshake(true);
+  EXPECT_EQ(s.after("\x1b[B", "\x1b[1;1:3B"), "Results");
+  const std::size_t mark = s.child.output().size();
+  s.child.send("\x1b[122;5u");
+  const auto left = s.child.read_until("\x1b[?1049l", 5s, mark);
+  ASSERT_TRUE(left) << "the terminal was not given back";
+  const std::string given_back = s.child.output().substr(mark, *left - mark);
+  EXPECT_NE(given_back.find(pop_flags), std::string::npos) << "the keyboard flags popped first";
+  EXPECT_NE(given_back.find(pop_title), std::string::npos) << "the title popped first";
+  const auto back = s.child.read_until("\x1b[?1049h", 5s, *left);
+  ASSERT_TRUE(back) << "the terminal was not taken again";
+  ASSERT_TRUE(s.child.read_until("\x1b[?2026l", 5s, *back)) << "no frame after taking it again";
+  s.child.send("\x1b[122;5:3u");
+  // Drawn whole again: the screen from here on alone shows the menu.
+  s.child.read_for(300ms);
+  velq_test::VtermScreen redrawn(25, 80);
+  redrawn.feed(s.child.output().substr(*back));
+  EXPECT_EQ(highlighted_label(redrawn), "Results");
+  EXPECT_EQ(s.after("\x1b[B", "\x1b[1;1:3B"), "Hall of Fame") << "keys work on";
+  s.child.send("\x1b[27u\x1b[27;1:3u");
+  s.expect_farewell_exit();
+  const std::string& out = s.child.output();
+  EXPECT_EQ(count(out, push_flags), 2u) << "pushed again when taken again";
+  EXPECT_EQ(count(out, pop_flags), count(out, push_flags));
+  EXPECT_EQ(count(out, pop_title), count(out, push_title));
 }
 
 TEST(PtySession, TermHangUpAndIntEndThroughTheProgramFromThePicture) {
@@ -371,6 +411,39 @@ TEST(PtySession, AStillPictureSleepsUntilAKey) {
   EXPECT_EQ(highlighted_label(s.screen()), "Lotos");
   s.child.send("\x1b");
   s.expect_farewell_exit();
+}
+
+// Show mode, stopped (SIGSTOP) across the script's Enter and continued 1.5 s later: the show
+// takes up where it was. The Enter comes after the stop and opens the picture, and the script's
+// Esc, meant for the picture, closes it rather than ending the pack.
+TEST(PtySession, ShowModeAfterAStopTakesUpWhereItWas) {
+  const std::string dir = testing_support::temp_dir("show-stop");
+  // Enter at 1 s, Esc at 2.9 s; a round lasts 5.7 s.
+  testing_support::write_file(dir + "/show.keys",
+                              "70 press enter\n74 release enter\n200 press esc\n204 release esc\n400 release esc\n");
+  Session s({}, {"--play", dir + "/show.keys"});
+  s.handshake(false);  // the show begins about now
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(highlighted_label(s.screen()), "Editorial");
+  s.child.signal(SIGSTOP);
+  std::this_thread::sleep_for(1500ms);
+  s.child.signal(SIGCONT);
+  const auto continued = std::chrono::steady_clock::now();
+  bool opened = false;
+  while (!opened && std::chrono::steady_clock::now() - continued < 1s) opened = highlighted_label(s.screen()) == "no menu";
+  EXPECT_TRUE(opened) << "the script's Enter did not open the picture after the stop";
+  // Past the time the Esc had in the show before the stop: the pack goes on.
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(s.child.running()) << "the show ended the pack";
+  bool back = false;
+  while (!back && s.child.running() && std::chrono::steady_clock::now() - continued < 4s)
+    back = highlighted_label(s.screen()) == "Editorial";
+  EXPECT_TRUE(back) << "the script's Esc did not bring the menu back";
+  EXPECT_TRUE(s.child.running());
+  s.child.signal(SIGTERM);
+  s.expect_farewell_exit();
+  s.expect_restored(false);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

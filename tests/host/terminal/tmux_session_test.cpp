@@ -273,4 +273,80 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   std::filesystem::remove_all(dir);
 }
 
+// The process's state letter from /proc: 'T' while stopped.
+char process_state(const std::string& pid) {
+  const std::string stat = testing_support::read_file("/proc/" + pid + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+}
+
+// Any of the menu's labels on the pane: the program's screen where the shell's should be.
+bool shows_a_label(const VtermScreen& s) {
+  for (int row = 0; row < s.rows(); ++row)
+    for (const std::u32string_view label : velq_test::MENU_LABELS)
+      if (s.line(row).find(label) != std::u32string::npos) return true;
+  return false;
+}
+
+// Suspended from an interactive shell, as less and vim are: by Ctrl+Z in the program, or by
+// kill -TSTP from elsewhere. The shell's screen comes back with nothing of the program's on it,
+// the process stops, and `fg` brings the whole screen back; the end is as usual.
+TEST(TmuxSession, CtrlZAndKillTstpSuspendToTheShellAndFgRedrawsEverything) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::SimRun sim;
+  sim.dumps = {30};
+  sim.extra = {"--frames", "40"};
+  sim.trace = false;
+  const auto menu = testing_support::run_sim(sim).dumps.at(30);
+  for (const bool from_outside : {false, true}) {
+    SCOPED_TRACE(from_outside ? "kill -TSTP" : "Ctrl+Z");
+    const std::string dir = testing_support::temp_dir("suspend");
+    testing_support::write_file(dir + "/run", "echo $$ > " + dir + "/pid\nexec env VELQUORINTH_HOST=terminal " +
+                                                  VELQ_BINARY + " > " + dir + "/out 2> " + dir + "/err\n");
+    Tmux tmux;
+    tmux.run("new-session -d -s velq -x 80 -y 25 \"env PS1='$ ' ENV= sh -i\"");
+    tmux.keys("-l 'sh " + dir + "/run'");
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for([&](const VtermScreen& s) { return shows_dump(s, menu, 25); }, 10s)) << "the menu";
+    std::string pid = testing_support::read_file(dir + "/pid");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    ASSERT_FALSE(pid.empty());
+    for (int round = 1; round <= 5; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      if (from_outside) {
+        ::kill(std::stoi(pid), SIGTSTP);
+      } else {
+        tmux.keys("C-z");
+      }
+      const auto until = std::chrono::steady_clock::now() + 5s;
+      while (process_state(pid) != 'T' && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+      ASSERT_EQ(process_state(pid), 'T') << "not stopped";
+      ASSERT_TRUE(tmux.wait_for([](const VtermScreen& s) {
+        for (int row = 0; row < s.rows(); ++row)
+          if (s.line(row).find(U"Stopped") != std::u32string::npos) return true;
+        return false;
+      }, 5s)) << "the shell did not get its screen back";
+      EXPECT_FALSE(shows_a_label(tmux.capture())) << "the program's screen on the shell's";
+      tmux.keys("fg Enter");
+      EXPECT_TRUE(tmux.wait_for([&](const VtermScreen& s) { return shows_dump(s, menu, 25); }, 5s))
+          << "the whole menu back after fg";
+      EXPECT_EQ(highlighted_label(tmux.capture()), "Editorial");
+    }
+    tmux.keys("Escape");
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (::kill(std::stoi(pid), 0) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(20ms);
+    tmux.keys("-l 'echo $? > " + dir + "/status.tmp; mv " + dir + "/status.tmp " + dir + "/status'");
+    tmux.keys("Enter");
+    const auto st_until = std::chrono::steady_clock::now() + 5s;
+    while (!std::filesystem::exists(dir + "/status") && std::chrono::steady_clock::now() < st_until)
+      std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(testing_support::read_file(dir + "/status"), "18\n");
+    EXPECT_EQ(testing_support::read_file(dir + "/out"), "velquorinth 1997\n\n");
+    // Nothing was written to the shell's screen on the way: not a pulse, not a label.
+    EXPECT_FALSE(shows_a_label(tmux.capture())) << "the program wrote on the shell's screen";
+    std::filesystem::remove_all(dir);
+  }
+}
+
 }  // namespace

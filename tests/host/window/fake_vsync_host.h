@@ -18,12 +18,13 @@
 #include "host/window/pace.h"
 #include "host/window/paced_frames.h"
 #include "host/window/presenting_thread.h"
-#include "host/window/wakeup.h"
+#include "host/common/wakeup.h"
 #include "pc/host.h"
 
 namespace window_test {
 
 using namespace host::window;
+using host::Wakeup;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Time = Clock::time_point;

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace host::window;
+using host::Wakeup;
 using namespace std::chrono_literals;
 
 class NullDisplay final : public FrameDisplay {

@@ -325,8 +325,9 @@ TEST_F(WindowEndToEnd, TheWindowDrawsWithTheDisplayItIsGiven) {
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
 
+// Signals, closing the window and Ctrl+C, as --help promises.
 TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
-  for (const std::string how : {"SIGTERM", "SIGINT", "SIGHUP", "close"}) {
+  for (const std::string how : {"SIGTERM", "SIGINT", "SIGHUP", "close", "Ctrl+C"}) {
     SCOPED_TRACE(how);
     ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
     const std::string win = find_window();
@@ -345,6 +346,8 @@ TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
     if (how == "close") {
       std::string error;
       ASSERT_TRUE(request_close(display_, win, error)) << error;
+    } else if (how == "Ctrl+C") {
+      tool({"xdotool", "key", "ctrl+c"});
     } else {
       prog.signal(how == "SIGTERM" ? SIGTERM : how == "SIGINT" ? SIGINT : SIGHUP);
     }
@@ -360,6 +363,7 @@ TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
     EXPECT_GE(count(0x38), 1);  // Alt itself is a key of the PC
     EXPECT_EQ(count(0xD0), 1);  // Down let go by the host before the Esc presses
     EXPECT_GE(count(0x01), 2);
+    EXPECT_EQ(count(0x2E) + count(0xAE), 0);  // the C of Ctrl+C
     const auto down_up = std::find(keys.begin(), keys.end(), 0xD0);
     const auto first_esc = std::find(keys.begin(), keys.end(), 0x01);
     EXPECT_LT(down_up, first_esc);
@@ -536,6 +540,37 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   expect_shows(win, "second", "after-the-show");  // the second round's Down moved it on
   tool({"xdotool", "key", "Escape"});
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+}
+
+// Show mode, stopped (SIGSTOP) across the script's Enter and continued 1.5 s later: the show
+// takes up where it was. Enter's press and release reach the program frames apart, after the
+// stop, and the script's Esc, meant for the picture, closes it rather than ending the pack.
+TEST_F(WindowEndToEnd, ShowModeAfterAStopTakesUpWhereItWas) {
+  testing_support::write_file(dir_ / "show",
+                              "70 press enter\n74 release enter\n200 press esc\n204 release esc\n400 release esc\n");
+  ChildProcess prog({VELQ_BINARY, "--play", (dir_ / "show").string()}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  const double start = frame_time(1) - pc_frame;
+  ASSERT_GT(start, 0);
+  while (monotonic_now() < start + 0.4) std::this_thread::sleep_for(2ms);
+  prog.signal(SIGSTOP);
+  std::this_thread::sleep_for(1500ms);
+  const double continued = monotonic_now();
+  prog.signal(SIGCONT);
+  std::this_thread::sleep_for(2500ms);  // past the Esc's time in the show before the stop
+  EXPECT_FALSE(prog.wait_for(0ms).has_value()) << "the show ended the pack";
+  const auto at = [&](int byte) {
+    for (const TraceLine& l : trace())
+      if (l.kind == "key" && l.time > continued && std::stoi(l.value, nullptr, 16) == byte) return l.time;
+    return 0.0;
+  };
+  ASSERT_GT(at(0x1C), 0) << "no Enter after the stop";
+  EXPECT_GE(at(0x9C) - at(0x1C), 3 * pc_frame) << "Enter's press and release came together";
+  EXPECT_NEAR(at(0x01) - at(0x1C), 130 * pc_frame, 0.1) << "the Esc keeps its place after the Enter";
+  prog.signal(SIGTERM);
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+  EXPECT_EQ(read_file(dir_ / "stdout"), "velquorinth 1997\n\n");
 }
 
 }  // namespace
