@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "host/common/wakeup.h"
 #include "host/window/display_choice.h"
 #include "host/window/frame_display.h"
 #include "host/window/frame_path.h"
 #include "host/window/pace.h"
 #include "host/window/paced_frames.h"
 #include "host/window/trace_log.h"
-#include "host/window/wakeup.h"
 #include "host/window/window.h"
 #include "host/window/x11_connection.h"
 #include "pc/vga_state.h"

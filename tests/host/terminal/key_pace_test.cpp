@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "host/common/realtime_run.h"
-#include "host/terminal/signal_pipe.h"
+#include "host/common/wakeup.h"
 #include "host/terminal/terminal_pc_host.h"
 #include "host/terminal/tty.h"
 #include "tests/support/forked_child.h"
@@ -114,7 +114,7 @@ int run_host(int slave, int keys) {
   if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) return 202;  // the farewell goes nowhere
   std::vector<int> counts;
   try {
-    host::terminal::SignalPipe signals;
+    const host::Wakeup signals(host::Wakeup::Signals::Caught);
     host::terminal::Tty tty("key pace");
     TerminalPcHost terminal(tty, signals, host::terminal::ColourMode::TrueColour);
     CountingHost counting(terminal);
