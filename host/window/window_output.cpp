@@ -72,9 +72,11 @@ std::unique_ptr<WindowOutput> WindowOutput::open(const DisplayChoice& choice, Wi
   } else {
     if (drawing == Drawing::XImage && x11 != nullptr) o->own_display_ = X11ImageDisplay::create(*x11);
     if (drawing == Drawing::XImage && !o->own_display_) {
-      // A visual that does not take our pixels: the window surface, unless the image was asked for.
+      // No X connection to draw on, or a visual that does not take our pixels: the window
+      // surface, unless the image was asked for by name.
       if (choice.named) {
-        error = "VELQUORINTH_DRAW=x-image: the window's visual does not take 32-bit 0xRRGGBB pixels";
+        error = x11 == nullptr ? "VELQUORINTH_DRAW=x-image: the window has no X connection to draw on"
+                               : "VELQUORINTH_DRAW=x-image: the window's visual does not take 32-bit 0xRRGGBB pixels";
         return nullptr;
       }
       drawing = Drawing::Surface;
