@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "host/common/poll_sleep.h"
-
 #include "host/window/key_map.h"
 
 namespace host::window {
