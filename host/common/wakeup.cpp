@@ -49,7 +49,8 @@ void on_signal(int sig) {
 
 Wakeup::Wakeup(Signals signals) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe");
   read_fd_ = fds[0];
   write_fd_ = fds[1];
   if (signals == Signals::Left) return;
@@ -61,7 +62,7 @@ Wakeup::Wakeup(Signals signals) {
   }
   catches_ = true;
   for (std::atomic<bool>& s : g_seen) s = false;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   // Calls under way go on; the sleep wakes through the descriptor, not through EINTR.

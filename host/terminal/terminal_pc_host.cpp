@@ -149,8 +149,8 @@ void TerminalPcHost::pass_user_keys(std::vector<std::uint8_t>& bytes) {
 }
 
 // What is due by `now` without waiting: the shut-down's Esc levels, the decoder's releases,
-// the show's keys.
-void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& bytes) {
+// the show's keys (once the PC has caught up).
+void TerminalPcHost::collect(Clock::time_point now, bool behind, std::vector<std::uint8_t>& bytes) {
   if (message_until_ && now >= *message_until_) {
     message_until_.reset();
     show_title();
@@ -165,7 +165,8 @@ void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& b
   }
   decoder_.expire(now, decoded_);  // a lone Esc, a key's release
   pass_user_keys(bytes);
-  if (!shutdown_.active() && show_) show_->due(now, bytes);
+  // Past the PC's deadline it catches up first: the show's keys are taken when they reach it.
+  if (!shutdown_.active() && show_ && !behind) show_->due(now, bytes);
 }
 
 void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
@@ -174,7 +175,7 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
   for (;;) {
     const Clock::time_point now = Clock::now();
     if (shutdown_.overdue(now)) give_up();
-    collect(now, pending_);
+    collect(now, now >= deadline, pending_);
     // Past the PC's deadline (a paced sleep, or a late wake-up) the PC catches up first, and
     // gets the keys in its next wait, at the moment they are handed over.
     if (slept && now >= deadline) return;

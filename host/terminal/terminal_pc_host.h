@@ -59,7 +59,7 @@ class TerminalPcHost final : public pc::Host {
   void handle_signals();
   void read_terminal(std::vector<std::uint8_t>& bytes);
   void pass_user_keys(std::vector<std::uint8_t>& bytes);
-  void collect(Clock::time_point now, std::vector<std::uint8_t>& bytes);
+  void collect(Clock::time_point now, bool behind, std::vector<std::uint8_t>& bytes);
   void end_from_outside();
   void suspend();
   void draw();

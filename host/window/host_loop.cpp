@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "host/common/poll_sleep.h"
-
 #include "host/window/key_map.h"
 
 namespace host::window {
@@ -49,9 +48,9 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
     } else {
       keys_.release_due(now, bytes);
-      // Past the deadline (a wake-up after a stop) the PC catches up first and gets the show's
-      // keys at its next wait, at the moment they are handed over.
-      if (show_) show_->due(now, now >= deadline ? pending_ : bytes);
+      // Past the deadline (a wake-up after a stop) the PC catches up first: the show's keys are
+      // taken at its next wait, when they reach the program at the moment they are taken.
+      if (show_ && now < deadline) show_->due(now, bytes);
     }
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.

@@ -1,12 +1,18 @@
 // velquorinth picks its host from the environment; without a display and without a terminal it
 // says so in one line and exits 1. Its own options answer without starting a host.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 
@@ -119,6 +125,28 @@ TEST(HostChoice, AStandardOutputThatCannotBeWrittenIsSaid) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "velquorinth: cannot write to standard output: " + o.reason + "\n");
     }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A window that is not on X (SDL's offscreen driver, asked for by name) sleeps in SDL's own wait,
+// not on the wake-up's descriptor: SIGTERM, SIGINT and SIGHUP still end the pack through its
+// own shut-down.
+TEST(WindowWithoutX, SignalsEndThePackThroughItsShutDown) {
+  const std::string dir = testing_support::temp_dir("offscreen");
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    testing_support::ChildOptions options;
+    options.in = testing_support::Stream::null();
+    options.out = testing_support::Stream::file(dir + "/out");
+    options.exact_env = {"SDL_VIDEODRIVER=offscreen", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"};
+    options.grouping = testing_support::Grouping::session;
+    testing_support::ChildProcess prog({VELQ_BINARY}, options);
+    ASSERT_TRUE(prog.started()) << prog.error();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    prog.signal(sig);
+    EXPECT_EQ(prog.wait_for(std::chrono::seconds(10)), std::optional<int>(18));
+    EXPECT_EQ(testing_support::read_file(dir + "/out"), "velquorinth 1997\n\n");
   }
   std::filesystem::remove_all(dir);
 }

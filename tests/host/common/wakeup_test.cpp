@@ -84,7 +84,7 @@ TEST(Wakeup, TheSleepEndsAtItsTime) {
 }
 
 TEST(Wakeup, OneCatchesTheSignalsAtATimeAndPutsThePreviousHandlersBack) {
-  struct sigaction before{};
+  struct sigaction before {};
   ::sigaction(SIGTERM, nullptr, &before);
   {
     const host::Wakeup w(host::Wakeup::Signals::Caught);
@@ -94,7 +94,7 @@ TEST(Wakeup, OneCatchesTheSignalsAtATimeAndPutsThePreviousHandlersBack) {
     EXPECT_TRUE(w.take().end);
     EXPECT_FALSE(plain.take().end);
   }
-  struct sigaction after{};
+  struct sigaction after {};
   ::sigaction(SIGTERM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
   const host::Wakeup again(host::Wakeup::Signals::Caught);  // free to catch them again
