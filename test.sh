@@ -38,7 +38,9 @@ for variant in release asan; do
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQ_TESTS=ON -DVELQ_BENCH=ON "${extra[@]}" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== tests ($variant)"
+  # Leak checking stays on; only the system libraries' own leaks are suppressed (tools/lsan.supp).
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
   if [[ $variant == release ]]; then
     echo "== static checks (clang-tidy)"

@@ -50,7 +50,10 @@ void WindowModule::load(const std::string& path) {
     error_ = "the window module " + shown(path) + " " + *wrong;
     return;
   }
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Never unmapped, even when its display check fails and the pack goes to the terminal: SDL
+  // and Xlib keep state after a failed start, and the memory their globals still point to
+  // would read as leaked to a leak checker once they were gone.
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) {
     const char* why = dlerror();
     error_ = "the window module " + shown(path) + " does not load: " + (why != nullptr ? why : "unknown error");

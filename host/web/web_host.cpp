@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/common/frame_time.h"
 #include "host/web/page_bridge.h"
 
 namespace host::web {
@@ -41,7 +42,7 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     }
     if (now >= deadline) return;
     if (hidden_) {
-      page_sleep(-1);  // until the page is shown again
+      sleep_until(Clock::time_point::max());  // until the page is shown again
       continue;
     }
     // Until the deadline or a release held back, whichever comes first (every release due by
@@ -49,12 +50,20 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     // nothing can change before the next key).
     Clock::time_point until = deadline;
     if (const auto release = keyboard_.next_release()) until = std::min(until, *release);
-    if (until == Clock::time_point::max()) {
-      page_sleep(-1);
-      continue;
-    }
-    page_sleep(std::chrono::duration<double, std::milli>(until - now).count());
+    sleep_until(until);
   }
+}
+
+void WebHost::sleep_until(Clock::time_point until) {
+  event_at_ = Clock::time_point::max();
+  const Clock::time_point now = this->now();
+  page_sleep(until == Clock::time_point::max() ? -1 : std::chrono::duration<double, std::milli>(until - now).count());
+  // Run more than two frames after it was due (a page busy with other work, a stalled tab),
+  // the program would make up the frames it missed at once, with the keys as they stand now.
+  // That stretch is left out, as a hidden page's is.
+  const Clock::time_point due = std::min(until, event_at_);
+  if (hidden_ || due == Clock::time_point::max()) return;
+  if (const auto late = this->now() - due; late > 2 * frame_duration()) hidden_total_ += late;
 }
 
 std::chrono::steady_clock::time_point WebHost::now() {
@@ -62,12 +71,16 @@ std::chrono::steady_clock::time_point WebHost::now() {
 }
 
 bool WebHost::key(std::string_view code, bool down, bool repeat) {
+  event_at_ = std::min(event_at_, now());
   // Events come while the PC waits for `waiting_for_`; its emulated time is not past that yet.
   const Clock::time_point at = std::min(now(), waiting_for_);
   return down ? keyboard_.press(code, repeat, at, pending_) : keyboard_.release(code, at, pending_);
 }
 
-void WebHost::release_all() { keyboard_.release_all(pending_); }
+void WebHost::release_all() {
+  event_at_ = std::min(event_at_, now());
+  keyboard_.release_all(pending_);
+}
 
 void WebHost::set_hidden(bool hidden) {
   if (hidden == hidden_) return;
@@ -78,6 +91,7 @@ void WebHost::set_hidden(bool hidden) {
     hidden_total_ += Clock::now() - hidden_since_;
   }
   hidden_ = hidden;
+  event_at_ = std::min(event_at_, now());
 }
 
 }  // namespace host::web

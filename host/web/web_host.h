@@ -1,6 +1,7 @@
 // The web host's side of the PC: frames to the page's canvas, the page's keys to keyboard bytes,
 // and the sleep between frames through the browser's event loop. While the page is hidden the
-// clock the PC follows stands still.
+// clock the PC follows stands still, and so it does while a busy page keeps the program from
+// running when it was due: the program goes on where it stopped, and a tap keeps its frames.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -35,8 +36,12 @@ class WebHost final : public pc::Host {
   std::vector<std::uint8_t> pending_;  // keyboard bytes not yet handed to the PC
   bool hidden_ = false;
   Clock::time_point hidden_since_{};
-  Clock::duration hidden_total_{};   // time spent hidden, left out of now()
+  Clock::duration hidden_total_{};   // time spent hidden or stalled, left out of now()
   Clock::time_point waiting_for_{};  // the deadline of the wait in progress
+  // The first page event in the sleep under way (max() for none): when the program was due
+  // to run again, if that came before the sleep's end.
+  Clock::time_point event_at_ = Clock::time_point::max();
+  void sleep_until(Clock::time_point until);
 };
 
 }  // namespace host::web

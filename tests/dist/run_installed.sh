@@ -11,7 +11,8 @@ bin=$root/usr/bin/velquorinth sim=$root/usr/bin/velquorinth-sim
 [[ -x $bin && -x $sim ]] || fail "no velquorinth and velquorinth-sim in $root/usr/bin"
 module=$(find "$root/usr/lib" -name libvelq_window.so)
 [[ $(wc -l <<< "$module") -eq 1 && -n $module ]] || fail "not one window module under $root/usr/lib: $module"
-export ASAN_OPTIONS=detect_leaks=0  # leaks inside the X and SDL libraries are not the pack's
+# Under a leak checker the system libraries' own leaks are suppressed, ours still count.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(realpath "$(dirname "$0")/../../tools/lsan.supp"):print_suppressions=0}
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,11 +22,13 @@ namespace {
 using testing_support::RunResult;
 
 // Runs velquorinth (or `binary`) in a session of its own (so without a controlling terminal),
-// with standard input from /dev/null, the given arguments and only the given environment.
+// with standard input from /dev/null, the given arguments and only the given environment (and
+// the suite's LSAN_OPTIONS, which suppress the display libraries' own leaks).
 RunResult run_detached(const std::vector<std::string>& env, const std::vector<std::string>& args = {},
                        const std::string& binary = VELQ_BINARY) {
   testing_support::ChildOptions options = testing_support::captured();
   options.exact_env = env;
+  if (const char* lsan = std::getenv("LSAN_OPTIONS")) options.exact_env->push_back(std::string("LSAN_OPTIONS=") + lsan);
   options.grouping = testing_support::Grouping::session;
   std::vector<std::string> argv{binary};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -47,10 +50,7 @@ TEST(HostChoice, ANamedDisplayNobodyServesIsSaidSo) {
       {{"DISPLAY=:159"}, "velquorinth: cannot open display :159, and there is no terminal (/dev/tty) to draw on instead\n"},
   };
   for (const auto& c : cases) {
-    // Leaks inside the display libraries after a failed open are none of ours.
-    std::vector<std::string> env = c.env;
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    const RunResult r = run_detached(env);
+    const RunResult r = run_detached(c.env);
     EXPECT_EQ(r.status, 1) << c.env.back();
     const std::size_t at = r.err.rfind('\n', r.err.size() >= 2 ? r.err.size() - 2 : 0);
     const std::string last = at == std::string::npos ? r.err : r.err.substr(at + 1);
@@ -82,7 +82,7 @@ TEST(HostChoice, WithoutDisplayOrTerminalItSaysSoAndExits1) {
 // --help and --version answer on standard output and start no host: with a window forced onto a
 // display nobody serves and no terminal, starting one would fail with status 1.
 TEST(HostChoice, HelpAndVersionAnswerWithoutStartingTheHost) {
-  const std::vector<std::string> env{"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::vector<std::string> env{"DISPLAY=:159", "VELQUORINTH_HOST=window"};
   for (const std::string option : {"--help", "-h"}) {
     const RunResult r = run_detached(env, {option});
     EXPECT_EQ(r.status, 0) << option;
@@ -177,7 +177,7 @@ TEST(HostChoice, ABadCommandLineIsOneLineAndStatus2) {
        "velquorinth: --export and --play cannot be used together (see --help)\n"},
   };
   for (const auto& c : cases) {
-    const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, c.args);
+    const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window"}, c.args);
     EXPECT_EQ(r.status, 2) << c.args[0];
     EXPECT_EQ(r.err, c.line);
     EXPECT_EQ(r.out, "") << c.args[0];
@@ -235,7 +235,7 @@ TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
     SCOPED_TRACE(c.what);
     const LonelyCopy copy;
     copy.plant(c.bytes);
-    const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, {}, copy.binary);
+    const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window"}, {}, copy.binary);
     EXPECT_EQ(r.status, 1) << "no fault inside the loader";
     const std::string start = "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: the window module '" +
                               copy.module + "' ";
@@ -247,7 +247,7 @@ TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
   // The module itself passes, and is loaded: the display is what fails then.
   const LonelyCopy copy;
   copy.plant(real);
-  const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"}, {}, copy.binary);
+  const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window"}, {}, copy.binary);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"), std::string::npos) << r.err;
 }
@@ -300,7 +300,7 @@ TEST(HostChoice, TheInstallLayoutsModuleIsFoundAndChecked) {
   fs::create_directories(fs::path(module).parent_path());
   fs::copy_file(VELQ_BINARY, binary);
   const std::string real = testing_support::read_file(VELQ_MODULE);
-  const std::vector<std::string> env{"DISPLAY=:159", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::vector<std::string> env{"DISPLAY=:159", "VELQUORINTH_HOST=window"};
 
   testing_support::write_file(module, real.substr(0, real.size() / 3));
   const RunResult cut = run_detached(env, {}, binary);

@@ -60,7 +60,7 @@ TEST(TerminalFallback, ANamedDisplayOrModuleThatFailsIsSaidThenThePackIsOnTheTer
     const std::string run = dir + "/" + std::to_string(&c - cases);
     fs::create_directories(run);
     testing_support::write_file(run + "/run.sh",
-                                "env -u VELQUORINTH_HOST -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:159 ASAN_OPTIONS=detect_leaks=0 " +
+                                "env -u VELQUORINTH_HOST -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:159 " +
                                     c.binary + " > " + run + "/out 2> " + run + "/err\necho $? > " + run +
                                     "/status.tmp\nmv " + run + "/status.tmp " + run + "/status\nsleep 30\n");
     Tmux tmux;

@@ -8,4 +8,5 @@ cmake --build build/release -j"$(nproc)" --target velquorinth-sim
 command -v npm >/dev/null || { echo "tests/web: npm is missing (it comes with Node.js)" >&2; exit 1; }
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 cd tests/web
-exec node --test --test-reporter=spec page.test.js
+# One file at a time: each starts a browser of its own, and their timings want the machine.
+exec node --test --test-reporter=spec --test-concurrency=1 page.test.js visibility.test.js

@@ -372,20 +372,29 @@ long context_switches(pid_t pid, bool voluntary_only = false) {
   return total;
 }
 
-// On the menu only the highlight's colour moves: the host wakes and writes at its colour pace,
-// far less than once a frame, and still follows a key at once.
+// On the menu only the highlight's colour moves: the host brings the screen up to date every
+// six frames, 70.087 / 6 = 11.68 times a second, far less than once a frame, waking for nothing
+// else, and still follows a key at once.
 TEST(PtySession, TheMenuIsShownAtTheColourPace) {
   Session s;
   s.handshake(false);
   s.child.read_for(300ms);
   const long before = context_switches(s.child.pid(), true);
   const std::size_t mark = s.child.output().size();
-  s.child.read_for(1s);
+  const auto start = std::chrono::steady_clock::now();
+  s.child.read_for(3s);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long wakes = context_switches(s.child.pid(), true) - before;
-  const std::size_t bytes = s.child.output().size() - mark;
-  EXPECT_LE(wakes, 20) << "wake-ups in a second of the menu (a frame is 70 a second)";
-  EXPECT_GE(wakes, 5) << "the highlight still pulses";
-  EXPECT_LE(bytes, 1000u) << "bytes in a second of the menu, in 24-bit colour";
+  const std::string out = s.child.output().substr(mark);
+  std::size_t updates = 0;
+  for (std::size_t at = out.find("\x1b[?2026l"); at != std::string::npos; at = out.find("\x1b[?2026l", at + 1)) ++updates;
+  // Six frames apart, give or take half a frame: a pace of five or seven frames fails.
+  const double rate = static_cast<double>(updates) / seconds;
+  EXPECT_GE(rate, 70.087 / 6.5) << updates << " updates in " << seconds << " s";
+  EXPECT_LE(rate, 70.087 / 5.5) << updates << " updates in " << seconds << " s";
+  // A wake-up for each update, and at most one a second besides.
+  EXPECT_LE(static_cast<double>(wakes), static_cast<double>(updates) + seconds) << wakes << " wake-ups in " << seconds << " s";
+  EXPECT_LE(static_cast<double>(out.size()), 1000 * seconds) << "bytes of the menu, in 24-bit colour";
   EXPECT_EQ(s.after("\x1bOB"), "Results");
   s.child.send("\x1b");
   s.expect_farewell_exit();

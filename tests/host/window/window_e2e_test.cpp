@@ -86,9 +86,10 @@ class WindowEndToEnd : public testing::Test {
   }
 
   std::vector<std::string> env() const {
-    // Leaks inside the X and SDL libraries are not the program's; the exit status must stay its own.
+    // Under a leak checker, the system libraries' own leaks are suppressed by the suite's
+    // LSAN_OPTIONS (test.sh), so the exit status stays the program's.
     std::vector<std::string> e = {"DISPLAY=" + display_, "VELQUORINTH_HOST=window",
-                                  "VELQUORINTH_TRACE=" + (dir_ / "trace").string(), "ASAN_OPTIONS=detect_leaks=0"};
+                                  "VELQUORINTH_TRACE=" + (dir_ / "trace").string()};
     // The display the window draws with (ctest runs the suite once for each).
     e.push_back("VELQUORINTH_DRAW=" + drawing());
     if (drawing() == "gpu") e.push_back("LIBGL_ALWAYS_SOFTWARE=1");
@@ -205,7 +206,7 @@ class WindowEndToEnd : public testing::Test {
       argv.insert(argv.end(), {"--png", std::to_string(f) + ":" + (dir_ / (name + ".png")).string(), "--dump",
                                std::to_string(f) + ":" + (dir_ / (name + ".dump")).string()});
     }
-    ChildProcess sim(argv, options({"ASAN_OPTIONS=detect_leaks=0"}, (dir_ / "sim.out").string()));
+    ChildProcess sim(argv, options({}, (dir_ / "sim.out").string()));
     const auto st = sim.wait_for(60s);
     ASSERT_TRUE(st.has_value() && (*st == 18 || *st == 124)) << "the simulator failed";
   }
@@ -254,7 +255,7 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
   ChildProcess sim({VELQ_SIM, "--keys", d("keys"), "--png", "90:" + d("menu.png"), "--dump",
                     "90:" + d("menu.dump"), "--png", "1000:" + d("picture.png"), "--dump",
                     "1000:" + d("picture.dump"), "--png", "1300:" + d("back.png"), "--dump", "1300:" + d("back.dump")},
-                   options({"ASAN_OPTIONS=detect_leaks=0"}, d("sim.out")));
+                   options({}, d("sim.out")));
   ASSERT_EQ(sim.wait_for(60s), std::optional<int>(18));
 
   ChildProcess prog({VELQ_BINARY}, options(env(), d("stdout")));
