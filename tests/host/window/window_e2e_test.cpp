@@ -212,8 +212,8 @@ class WindowEndToEnd : public testing::Test {
   }
 
   // The window shows what the simulator's NAME.png shows: block for block, the pulse left out,
-  // and pixel for pixel as the window's scaler draws it at the window's size, so that a pixel
-  // left stale by an update that falls short shows.
+  // and (where the window's own scaler draws) pixel for pixel as that scaler draws it at the
+  // window's size, so that a pixel left stale by an update that falls short shows.
   void expect_shows(const std::string& win, const std::string& name, const std::string& shot) {
     SCOPED_TRACE(shot + " vs " + name);
     expect_same(content_area(screenshot(win, shot)), png(name), mask(name));
@@ -222,6 +222,8 @@ class WindowEndToEnd : public testing::Test {
     ASSERT_GT(shown.w, 0);
     const Verdict v = compare(shown, reference, pulse);
     EXPECT_EQ(v.bad_blocks, 0) << "first at " << v.where << ", worst difference " << v.worst;
+    // The GPU's own filtering scales the texture there; the other displays use our scaler.
+    if (drawing() == "gpu") return;
     const ExactVerdict exact = compare_exactly(shown, reference, pulse);
     EXPECT_EQ(exact.differing, 0) << exact.first;
   }
