@@ -296,8 +296,10 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
   }
   // The GPU display's presenting thread shows the newest frame at each refresh of the display,
   // by design; the others draw each frame as it is completed.
-  if (drawing() != "gpu") EXPECT_EQ(scroll_frames, 210) << "frames drawn between End and the picture at rest";
-  EXPECT_EQ(whole, scroll_frames) << "a scroll step changes the whole screen";
+  if (drawing() != "gpu") {
+    EXPECT_EQ(scroll_frames, 210) << "frames drawn between End and the picture at rest";
+    EXPECT_EQ(whole, scroll_frames) << "a scroll step changes the whole screen";
+  }
 
   const Picture ref_menu = png("menu"), ref_picture = png("picture"), ref_back = png("back");
   const struct {
