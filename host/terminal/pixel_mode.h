@@ -10,6 +10,9 @@ namespace host::terminal {
 
 enum class PixelMode { Text, Kitty, Sixel };
 
+// The id of the graphics query's image, which its answer names.
+inline constexpr unsigned KITTY_QUERY_ID = 31;
+
 // What the terminal said to the start-up questions; a missing answer stays false or 0.
 struct GraphicsAnswers {
   bool kitty_graphics = false;  // the graphics query answered OK
