@@ -22,7 +22,7 @@ PixelRect PixelScreen::rect(render::Area a) const {
   return {std::span<const std::uint32_t>(canvas_).subspan(start), a.w, a.h, area_.area_width};
 }
 
-void PixelScreen::update(const pc::Frame& frame, std::string& out) {
+void PixelScreen::update(const pc::Frame& frame, int column, int row, std::string& out) {
   const bool changed = renderer_.render(frame);
   if (!whole_ && !changed) return;
   const render::Area source = whole_ ? render::Area{0, 0, render::WIDTH, render::HEIGHT} : renderer_.changed_area();
@@ -30,7 +30,7 @@ void PixelScreen::update(const pc::Frame& frame, std::string& out) {
   const render::Area drawn = scaler_.draw(renderer_.image(), source, canvas_, area_.area_width);
   if (whole_) {
     // Placed at the top left cell with the cursor kept where the text layer left it.
-    out += "\x1b" "7\x1b[1;1H";
+    out += "\x1b" "7\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
     out += kitty_show(IMAGE_ID, rect({0, 0, area_.area_width, area_.area_height}), 80, 25);
     out += "\x1b" "8";
     whole_ = false;

@@ -24,7 +24,8 @@ class PixelScreen {
 
   // Appends to `out` what brings the terminal's picture up to `frame`: the whole picture after
   // construction and invalidate(), else the changed rectangle; nothing when no pixel changed.
-  void update(const pc::Frame& frame, std::string& out);
+  // `column`, `row`: the terminal cell (0-based) where the screen's top left cell is.
+  void update(const pc::Frame& frame, int column, int row, std::string& out);
   // The terminal lost the picture (a resize, a stop): the next update sends it whole.
   void invalidate() { whole_ = true; }
   // New cell sizes, after a resize: the picture is placed anew.

@@ -20,6 +20,7 @@
 #include "host/common/key_script.h"
 #include "host/common/show_player.h"
 #include "host/terminal/input_decoder.h"
+#include "host/terminal/pixel_screen.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/signal_pipe.h"
 #include "host/terminal/terminal_screenshot.h"
@@ -49,6 +50,9 @@ class TerminalPcHost final : public pc::Host {
   // Frames without a change of text before the pace applies: a scroll changes text every other
   // frame and is shown frame by frame.
   static constexpr std::uint64_t STILL_TEXT_FRAMES = 3;
+  // How long after the start the terminal's answers to the graphics questions count: a terminal
+  // that answers later stays in text mode.
+  static constexpr std::chrono::milliseconds GRAPHICS_PATIENCE{1000};
 
  private:
   void handle_signals();
@@ -58,6 +62,8 @@ class TerminalPcHost final : public pc::Host {
   void end_from_outside();
   void draw();
   void screenshot();
+  void choose_pixels();
+  std::pair<int, int> cell_pixels() const;
   void show_title();
   bool paced() const;
   [[noreturn]] void give_up();
@@ -81,6 +87,9 @@ class TerminalPcHost final : public pc::Host {
   bool terminal_gone_ = false;
   bool redraw_ = false;
   std::string out_;
+  const Clock::time_point started_ = Clock::now();
+  bool pixels_chosen_ = false;
+  std::optional<PixelScreen> pixels_;  // the VGA's pixels over the text, where the terminal shows pictures
   std::vector<std::uint8_t> decoded_;
 };
 
