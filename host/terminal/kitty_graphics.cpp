@@ -55,8 +55,10 @@ std::vector<unsigned char> compressed_rgb(const PixelRect& image) {
 }
 
 // One command, its payload split over as many chunks as it needs; the chunks after the first
-// carry only whether more follow.
-std::string command(const std::string& keys, const PixelRect& image) {
+// carry only whether more follow, unless `every_chunk`: a frame's edit is placed by the keys
+// of the chunk that completes it in kitty itself, which stretches it over the whole picture
+// otherwise; a terminal that reads only the first chunk's keys finds the same ones there.
+std::string command(const std::string& keys, const PixelRect& image, bool every_chunk = false) {
   const std::string payload = base64(compressed_rgb(image));
   std::string out;
   std::size_t at = 0;
@@ -64,7 +66,7 @@ std::string command(const std::string& keys, const PixelRect& image) {
     const std::size_t n = std::min(CHUNK, payload.size() - at);
     const bool more = at + n < payload.size();
     out += "\x1b_G";
-    if (at == 0) out += keys + ',';
+    if (at == 0 || every_chunk) out += keys + ',';
     out += more ? "m=1;" : "m=0;";
     out.append(payload, at, n);
     out += "\x1b\\";
@@ -93,7 +95,7 @@ std::string kitty_update(std::uint32_t id, const PixelRect& rect, int x, int y) 
   // Frame 1 (the picture itself) edited in place, then made the one shown again.
   return command("a=f,q=2,r=1,i=" + std::to_string(id) + ',' + size_keys(rect) + ",x=" + std::to_string(x) +
                      ",y=" + std::to_string(y),
-                 rect) +
+                 rect, true) +
          "\x1b_Ga=a,q=2,c=1,i=" + std::to_string(id) + "\x1b\\";
 }
 

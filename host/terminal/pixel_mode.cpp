@@ -62,7 +62,9 @@ std::optional<ModeChoice> choose_pixel_mode(const char* asked, bool inside_tmux,
   if (name == "kitty" || name == "sixel") {
     const bool kitty = name == "kitty";
     ModeChoice choice;
-    if (!(kitty ? answers.kitty_graphics : answers.sixel))
+    if (inside_tmux)
+      choice.note = "no pixels inside tmux, which does not pass pictures on";
+    else if (!(kitty ? answers.kitty_graphics : answers.sixel))
       choice.note = kitty ? "no pixels: the terminal did not answer the kitty graphics query"
                           : "no pixels: the terminal does not report sixel graphics";
     else if (!cells_known)

@@ -41,7 +41,8 @@ struct ModeChoice {
 };
 
 // `asked`: VELQUORINTH_TERMINAL (null when unset): text, kitty or sixel. Inside tmux, which
-// passes pictures only with passthrough and places them badly, text unless a mode is named.
+// passes pictures only with passthrough and places them badly, always text (the host does not
+// even ask there: tmux takes the graphics query for a title).
 // A value that names no mode is an error.
 std::optional<ModeChoice> choose_pixel_mode(const char* asked, bool inside_tmux, const GraphicsAnswers& answers,
                                             std::string& error);

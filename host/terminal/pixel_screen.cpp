@@ -29,6 +29,9 @@ void PixelScreen::update(const pc::Frame& frame, int column, int row, std::strin
   if (source.w == 0) return;
   const render::Area drawn = scaler_.draw(renderer_.image(), source, canvas_, area_.area_width);
   if (whole_) {
+    // A picture shown before (at another place or size) goes first: one picture at a time.
+    if (shown_) out += removal();
+    shown_ = true;
     // Placed at the top left cell with the cursor kept where the text layer left it.
     out += "\x1b" "7\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
     out += kitty_show(IMAGE_ID, rect({0, 0, area_.area_width, area_.area_height}), 80, 25);

@@ -43,6 +43,7 @@ class PixelScreen {
   render::Scaler scaler_;
   std::vector<std::uint32_t> canvas_;
   bool whole_ = true;
+  bool shown_ = false;  // a picture was sent: the next whole one replaces it
 };
 
 }  // namespace host::terminal

@@ -220,6 +220,23 @@ TEST(KittyGraphics, ShowCarriesThePictureInChunksAndPlacesItOverTheCells) {
 }
 
 TEST(KittyGraphics, UpdateComposesARectangleOntoFrameOneAndShowsIt) {
+  // A rectangle too large for one chunk: every chunk carries the edit's keys.
+  std::vector<std::uint32_t> big(200 * 150);
+  std::uint32_t seed = 99;
+  for (auto& px : big) px = (seed = seed * 1103515245 + 12345) >> 8 & 0xFFFFFF;
+  auto chunks = split_commands(host::terminal::kitty_update(7, {big, 200, 150, 200}, 30, 40));
+  ASSERT_GT(chunks.size(), 3U);
+  chunks.pop_back();  // the command that shows frame 1
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(chunks[i].keys.at("a"), "f");
+    EXPECT_EQ(chunks[i].keys.at("x"), "30");
+    EXPECT_EQ(chunks[i].keys.at("y"), "40");
+    EXPECT_EQ(chunks[i].keys.at("s"), "200");
+    EXPECT_EQ(chunks[i].keys.at("m"), i + 1 < chunks.size() ? "1" : "0");
+  }
+  EXPECT_EQ(carried_pixels(chunks, 200, 150), big);
+
   std::vector<std::uint32_t> canvas = test_card(40, 30);
   const PixelRect rect{std::span(canvas).subspan(3 * 40 + 10), 12, 9, 40};
   const auto commands = split_commands(host::terminal::kitty_update(7, rect, 10, 3));
