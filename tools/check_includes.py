@@ -34,7 +34,7 @@ RULES = {
     # entry point, which host/common runs.
     "host/common/": ["pc/", "app/main.h"],
     "host/sim/": ["host/common/", "pc/", "render/"],
-    "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "render/render.h", "text/",
+    "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "render/render.h", "render/scaler.h", "text/",
                        "capture/screenshot.h", "capture/pictures_folder.h"],
     # The window module holds the window host alone: no emulated PC, no program.
     "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/", "capture/screenshot.h",

@@ -98,6 +98,8 @@ std::vector<Field> split_params(std::string_view p) {
 }
 
 constexpr std::size_t max_params = 48;
+// A reply string longer than this is no reply of ours: the rest is dropped.
+constexpr std::size_t max_string = 256;
 
 // A hold without a release ends only after a tap's minimum hold (see expire()).
 static_assert(InputDecoder::synthetic_hold > InputDecoder::minimum_hold &&
@@ -141,6 +143,12 @@ void InputDecoder::byte(std::uint8_t b, Time now, std::vector<std::uint8_t>& out
         sequence_broken_ = false;
       } else if (b == 'O') {
         state_ = State::Ss3;
+      } else if ((b == '_' || b == 'P' || b == ']') && probe_ == Probe::Waiting) {
+        // A reply carried in a string (the graphics query's); after the probe these are Alt
+        // with a key, as below.
+        state_ = State::String;
+        string_kind_ = static_cast<char>(b);
+        string_.clear();
       } else if (b == 0x1B) {
         key_event(ESC, Event::Press, now, out);  // Esc, then the start of something new
         sequence_start_ = now;
@@ -166,6 +174,27 @@ void InputDecoder::byte(std::uint8_t b, Time now, std::vector<std::uint8_t>& out
         byte(b, now, out);
       }
       return;
+    case State::String:
+      if (b == 0x1B) {
+        state_ = State::StringEscape;
+      } else if (b == 0x07 || b == 0x9C) {
+        state_ = State::Ground;  // BEL ends an OSC string in common use, ST in its 8-bit form
+        dispatch_string();
+      } else if (string_.size() < max_string) {
+        string_.push_back(static_cast<char>(b));
+      }
+      return;
+    case State::StringEscape:
+      if (b == '\\') {
+        state_ = State::Ground;
+        dispatch_string();
+      } else {
+        // An Esc that is no terminator ends the string unread and starts something new.
+        state_ = State::Escape;
+        sequence_start_ = now;
+        byte(b, now, out);
+      }
+      return;
     case State::Ss3:
       state_ = State::Ground;
       if (b >= 0x40 && b <= 0x7E) {
@@ -187,10 +216,23 @@ void InputDecoder::dispatch_csi(std::uint8_t final_byte, Time now, std::vector<s
       flags_reply_seen_ = true;  // CSI ? flags u: the keyboard protocol answered
     } else if (final_byte == 'c' && probe_ == Probe::Waiting) {
       probe_ = flags_reply_seen_ ? Probe::Supported : Probe::Unsupported;  // the DA1 reply
+      graphics_.sixel = da1_has_sixel(params_);
     }
     return;
   }
   if (p.find_first_of("<=>?") != std::string_view::npos) return;
+
+  if (final_byte == 't') {  // a size report in pixels, answering the probe
+    if (const auto size = pixel_size_report(p)) {
+      if (size->kind == 6) {
+        graphics_.cell_width = size->width;
+        graphics_.cell_height = size->height;
+      } else {
+        text_area_ = {size->width, size->height};
+      }
+    }
+    return;
+  }
 
   const std::vector<Field> fields = split_params(p);
   for (const Field& f : fields) {
@@ -235,6 +277,12 @@ void InputDecoder::dispatch_csi(std::uint8_t final_byte, Time now, std::vector<s
     if (first && *first != 1) return;
     key_event(slot_for_letter(final_byte), event, now, out);
   }
+}
+
+void InputDecoder::dispatch_string() {
+  if (string_kind_ == '_' && !string_.empty() && string_[0] == 'G' &&
+      kitty_reply_ok(std::string_view(string_).substr(1), KITTY_QUERY_ID))
+    graphics_.kitty_graphics = true;
 }
 
 void InputDecoder::key_event(std::optional<std::size_t> key, Event event, Time now,

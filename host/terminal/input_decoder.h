@@ -12,6 +12,7 @@
 
 #include "host/common/key_table.h"
 #include "host/common/tap_hold.h"
+#include "host/terminal/pixel_mode.h"
 
 namespace host::terminal {
 
@@ -44,6 +45,12 @@ class InputDecoder {
   void release_all(std::vector<std::uint8_t>& out);
 
   Probe probe() const { return probe_; }
+  // What the terminal answered to the graphics questions of the probe (the graphics query, the
+  // cell and text area sizes in pixels, sixel in the device attributes); complete once probe()
+  // is no longer Waiting, as the device attributes are asked last.
+  const GraphicsAnswers& graphics() const { return graphics_; }
+  // The text area in pixels as the terminal reported it (CSI 4 ; height ; width t), or 0.
+  std::pair<int, int> text_area_pixels() const { return text_area_; }
   // Ctrl+C was typed (the byte 0x03, or the keyboard protocol's Ctrl+C press) since the last
   // call: the user wants to leave. It is no key the program sees.
   bool take_interrupt() { return std::exchange(interrupt_, false); }
@@ -67,11 +74,13 @@ class InputDecoder {
   };
 
  private:
-  enum class State { Ground, Escape, Csi, Ss3 };
+  // String: inside an APC, DCS or OSC string, up to its terminator; StringEscape: an Esc in one.
+  enum class State { Ground, Escape, Csi, Ss3, String, StringEscape };
   enum class Event { Press, Repeat, Release };
 
   void byte(std::uint8_t b, Time now, std::vector<std::uint8_t>& out);
   void dispatch_csi(std::uint8_t final_byte, Time now, std::vector<std::uint8_t>& out);
+  void dispatch_string();
   void key_event(std::optional<std::size_t> key, Event event, Time now, std::vector<std::uint8_t>& out);
 
   State state_ = State::Ground;
@@ -80,6 +89,10 @@ class InputDecoder {
   bool sequence_broken_ = false;  // intermediates or too many parameter bytes: dropped at the end
   Probe probe_ = Probe::Waiting;
   bool flags_reply_seen_ = false;
+  GraphicsAnswers graphics_;
+  std::pair<int, int> text_area_{0, 0};
+  char string_kind_ = 0;  // '_' (APC), 'P' (DCS) or ']' (OSC)
+  std::string string_;
   bool interrupt_ = false;
   bool screenshot_ = false;
   bool suspend_ = false;

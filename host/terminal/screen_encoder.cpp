@@ -114,6 +114,10 @@ std::array<std::uint32_t, 16> ScreenEncoder::colours_of(const pc::VgaState& vga)
   return colours;
 }
 
+std::pair<int, int> ScreenEncoder::origin() const {
+  return {std::max(0, (columns_ - pc::SCREEN_COLUMNS) / 2), std::max(0, (rows_ - pc::SCREEN_ROWS) / 2)};
+}
+
 bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   if (fit() == Fit::TooSmall) {
     const std::size_t before = out.size();
@@ -141,8 +145,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   }
 
   const int rows = fit() == Fit::Whole ? pc::SCREEN_ROWS : pc::SCREEN_ROWS - 1;
-  const int left = (columns_ - pc::SCREEN_COLUMNS) / 2;
-  const int top = std::max(0, (rows_ - pc::SCREEN_ROWS) / 2);
+  const auto [left, top] = origin();
   const bool full = !valid_;
   const std::size_t start = out.size();
   out += sync_begin;

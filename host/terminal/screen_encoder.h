@@ -3,6 +3,7 @@
 // them, in one buffer wrapped in synchronized output.
 #pragma once
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,8 @@ class ScreenEncoder {
   // Forgets what the terminal shows: the next encode redraws everything.
   void invalidate() { valid_ = false; }
   Fit fit() const;
+  // Where the screen's top left cell is on the terminal (0-based column, row), where it fits.
+  std::pair<int, int> origin() const;
 
   // Appends to `out` what changes the terminal to show `frame`; returns false (appending
   // nothing) when the terminal already shows it.

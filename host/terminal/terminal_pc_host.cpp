@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
+#include <string_view>
+#include <tuple>
 
 #include "host/common/frame_time.h"
 #include "host/common/poll_sleep.h"
@@ -60,11 +63,23 @@ void TerminalPcHost::draw() {
     const auto [columns, rows] = tty_.size();
     encoder_.resize(columns, rows);
     encoder_.invalidate();
+    if (pixels_) {
+      const auto [cell_width, cell_height] = cell_pixels();
+      if (cell_width > 0 && cell_height > 0) pixels_->resize(cell_width, cell_height);
+      pixels_->invalidate();
+    }
     show_title();
     redraw_ = false;
   }
   out_.clear();
-  if (!encoder_.encode(pc::Frame{frame_, vga_}, out_)) return;
+  const pc::Frame frame{frame_, vga_};
+  encoder_.encode(frame, out_);
+  // The picture over the text, where it fits; the text under it stays for copying and reading.
+  if (pixels_ && encoder_.fit() != ScreenEncoder::Fit::TooSmall) {
+    const auto [column, row] = encoder_.origin();
+    pixels_->update(frame, column, row, out_);
+  }
+  if (out_.empty()) return;
   if (!tty_.write_all(out_)) {
     terminal_gone_ = true;  // the terminal went away: nothing more is written to it
     end_from_outside();
@@ -86,6 +101,51 @@ void TerminalPcHost::screenshot() {
   message_ = screenshots_.take(pc::Frame{frame_, vga_});
   message_until_ = Clock::now() + TITLE_MESSAGE_TIME;
   show_title();
+}
+
+// One cell in pixels: as the terminal answered, else the text area (its answer, or the
+// kernel's) over the cells; (0, 0) when nothing tells.
+std::pair<int, int> TerminalPcHost::cell_pixels() const {
+  const GraphicsAnswers& a = decoder_.graphics();
+  if (a.cell_width > 0 && a.cell_height > 0) return {a.cell_width, a.cell_height};
+  const auto [columns, rows] = tty_.size();
+  if (columns <= 0 || rows <= 0) return {0, 0};
+  auto [width, height] = decoder_.text_area_pixels();
+  if (width <= 0 || height <= 0) std::tie(width, height) = tty_.pixel_size();
+  return {width / columns, height / rows};
+}
+
+// The terminal has answered the probe: pixels where it said it shows them and nothing says
+// otherwise. Only a mode asked for by name explains why it is not used.
+void TerminalPcHost::choose_pixels() {
+  pixels_chosen_ = true;
+  const char* asked = std::getenv("VELQUORINTH_TERMINAL");
+  GraphicsAnswers answers = decoder_.graphics();
+  std::tie(answers.cell_width, answers.cell_height) = cell_pixels();
+  std::string error;
+  std::optional<ModeChoice> choice;
+  if (Clock::now() - started_ > GRAPHICS_PATIENCE) {
+    choice = ModeChoice{};
+    if (asked && std::string_view(asked) != "text") choice->note = "no pixels: the terminal answered too late";
+  } else {
+    choice = choose_pixel_mode(asked, std::getenv("TMUX") != nullptr, answers, error);
+  }
+  if (!choice) choice = ModeChoice{PixelMode::Text, error};
+  if (choice->mode == PixelMode::Sixel) {
+    // Sixel images move the cursor and may scroll the screen at its last row; until they are
+    // placed safely the text stays.
+    choice = ModeChoice{PixelMode::Text, "no pixels: sixel pictures are not drawn yet"};
+  }
+  if (choice->mode == PixelMode::Kitty) {
+    tty_.remove_on_restore(PixelScreen::removal());
+    pixels_.emplace(answers.cell_width, answers.cell_height);
+    redraw_ = true;
+    draw();
+  } else if (!choice->note.empty()) {
+    message_ = choice->note;
+    message_until_ = Clock::now() + TITLE_MESSAGE_TIME;
+    show_title();
+  }
 }
 
 void TerminalPcHost::end_from_outside() {
@@ -130,6 +190,7 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
     tty_.push_keyboard_flags();  // once
     decoder_.set_releases_reported(true);
   }
+  if (!pixels_chosen_ && decoder_.probe() != InputDecoder::Probe::Waiting) choose_pixels();
   if (decoder_.take_interrupt()) end_from_outside();  // Ctrl+C
   if (decoder_.take_suspend()) suspend();             // Ctrl+Z
   if (decoder_.take_screenshot()) screenshot();     // Ctrl+F5

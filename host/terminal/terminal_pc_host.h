@@ -22,6 +22,7 @@
 #include "host/common/show_player.h"
 #include "host/common/wakeup.h"
 #include "host/terminal/input_decoder.h"
+#include "host/terminal/pixel_screen.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/terminal_screenshot.h"
 #include "host/terminal/tty.h"
@@ -54,6 +55,9 @@ class TerminalPcHost final : public pc::Host {
   // the key goes in during the next frame at the latest, the program acts on it at the retrace
   // after, and that frame is drawn the moment it is complete.
   static constexpr std::uint64_t KEY_FRAMES = 3;
+  // How long after the start the terminal's answers to the graphics questions count: a terminal
+  // that answers later stays in text mode.
+  static constexpr std::chrono::milliseconds GRAPHICS_PATIENCE{1000};
 
  private:
   void handle_signals();
@@ -64,6 +68,8 @@ class TerminalPcHost final : public pc::Host {
   void suspend();
   void draw();
   void screenshot();
+  void choose_pixels();
+  std::pair<int, int> cell_pixels() const;
   void show_title();
   bool paced() const;
   [[noreturn]] void give_up();
@@ -88,6 +94,9 @@ class TerminalPcHost final : public pc::Host {
   bool terminal_gone_ = false;
   bool redraw_ = false;
   std::string out_;
+  const Clock::time_point started_ = Clock::now();
+  bool pixels_chosen_ = false;
+  std::optional<PixelScreen> pixels_;  // the VGA's pixels over the text, where the terminal shows pictures
   std::vector<std::uint8_t> decoded_;
 };
 

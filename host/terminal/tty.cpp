@@ -30,6 +30,7 @@ struct RestoreState {
   int fd = -1;
   termios saved{};
   Sequence sequences[2];  // without, with the keyboard flags' pop
+  Sequence images;        // what removes the host's pictures, written first when set
   volatile std::sig_atomic_t with_flags = 0;
   volatile std::sig_atomic_t held = 0;
 };
@@ -39,9 +40,22 @@ constexpr std::string_view screen_sequence =
     "\x1b[?1049h"   // alternate screen
     "\x1b[?25l"     // cursor hidden
     "\x1b[?1004h";  // focus reports, so keys are let go when focus moves away
-constexpr std::string_view probe_sequence =
-    "\x1b[?u"   // keyboard protocol query ...
-    "\x1b[c";   // ... answered before the primary device attributes where supported
+constexpr std::string_view keyboard_query = "\x1b[?u";  // keyboard protocol query
+constexpr std::string_view graphics_queries =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // the graphics query (image 31)
+    "\x1b[16t"                                    // the size of a cell in pixels
+    "\x1b[14t";                                   // and of the text area
+// All answered before the primary device attributes where supported.
+constexpr std::string_view attributes_query = "\x1b[c";
+
+// Inside tmux or screen the graphics query would set the title (an APC string is theirs), and
+// pictures would not pass anyway: only the keyboard is asked about there.
+bool ask_about_graphics() {
+  if (std::getenv("TMUX") != nullptr) return false;
+  const char* term = std::getenv("TERM");
+  const std::string_view t = term ? term : "";
+  return t.substr(0, 6) != "screen" && t.substr(0, 4) != "tmux";
+}
 constexpr std::string_view push_title = "\x1b[22;2t";  // the window title onto the title stack
 constexpr std::string_view pop_title = "\x1b[23;2t";
 // Disambiguate (1), report event types (2), all keys as escape codes (8).
@@ -72,15 +86,17 @@ void make_sequences() {
 void restore_now() {
   if (g_restore.held == 0) return;
   g_restore.held = 0;
-  const RestoreState::Sequence& q = g_restore.sequences[g_restore.with_flags != 0 ? 1 : 0];
-  const char* p = q.bytes;
-  std::size_t left = q.length;
-  while (left > 0) {
-    const ssize_t w = ::write(g_restore.fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
-    p += w;
-    left -= static_cast<std::size_t>(w);
+  for (const RestoreState::Sequence* q :
+       {&g_restore.images, &g_restore.sequences[g_restore.with_flags != 0 ? 1 : 0]}) {
+    const char* p = q->bytes;
+    std::size_t left = q->length;
+    while (left > 0) {
+      const ssize_t w = ::write(g_restore.fd, p, left);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;
+      p += w;
+      left -= static_cast<std::size_t>(w);
+    }
   }
   ::tcsetattr(g_restore.fd, TCSAFLUSH, &g_restore.saved);
 }
@@ -194,7 +210,8 @@ Tty::Tty(std::string_view title) : title_(title) {
   g_restore.held = 1;
   apply_raw();
   write_all(std::string(screen_sequence) + std::string(push_title) + title_sequence(title_) +
-            std::string(probe_sequence));
+            std::string(keyboard_query) + (ask_about_graphics() ? std::string(graphics_queries) : std::string()) +
+            std::string(attributes_query));
 }
 
 void Tty::reenter() {
@@ -255,6 +272,20 @@ void Tty::push_keyboard_flags() {
   flags_wanted_ = true;
   g_restore.with_flags = 1;  // before the push, as above
   if (g_restore.held != 0) write_all(push_flags);  // else reenter() pushes them
+}
+
+void Tty::remove_on_restore(std::string_view images) {
+  const StopsBlocked blocked;
+  RestoreState::Sequence& q = g_restore.images;
+  q.length = 0;  // never half written while a handler may read it
+  std::memcpy(q.bytes, images.data(), std::min(images.size(), sizeof q.bytes));
+  q.length = std::min(images.size(), sizeof q.bytes);
+}
+
+std::pair<int, int> Tty::pixel_size() const {
+  winsize ws{};
+  if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0) return {0, 0};
+  return {ws.ws_xpixel, ws.ws_ypixel};
 }
 
 void Tty::set_title(std::string_view title) {

@@ -29,6 +29,12 @@ class Tty {
   // Size in cells (columns, rows); (0, 0) when unknown.
   std::pair<int, int> size() const;
 
+  // The text area in pixels as the kernel knows it (width, height); (0, 0) when unknown.
+  std::pair<int, int> pixel_size() const;
+  // Bytes that take the host's pictures off the terminal, written before everything else the
+  // restore writes (every way out, and a stop); at most 128 bytes.
+  void remove_on_restore(std::string_view images);
+
   // Pushes the keyboard protocol flags 1|2|8 (disambiguate, event types, all keys as escape
   // codes) once; popping them becomes part of the restore.
   void push_keyboard_flags();

@@ -1,13 +1,12 @@
 // Where the 720x400 picture goes in a window: 4:3 like the monitor it was drawn for, centred, with
 // black bars on the long side.
 #pragma once
+#include "render/render.h"
 
 namespace host::window {
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+// A rectangle of the window's drawable, the same shape as one of the picture.
+using Rect = render::Area;
 
 struct Size {
   int w = 0, h = 0;

@@ -9,8 +9,7 @@ void InlinePath::frame(const pc::Frame& frame, bool every) {
   const bool changed = renderer_.render(frame);
   any_ = true;
   if (!changed && !every && !display_.needs_redraw()) return;
-  const render::Area a = renderer_.changed_area();
-  const Rect area{a.x, a.y, a.w, a.h};
+  const Rect area = renderer_.changed_area();
   display_.show(renderer_.image(), area);
   if (shown_) shown_(frame.number, area, std::chrono::steady_clock::now());
 }

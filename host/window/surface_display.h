@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/window/frame_display.h"
-#include "host/window/scaler.h"
+#include "render/scaler.h"
 
 namespace host::window {
 
@@ -32,7 +32,7 @@ class SurfaceDisplay final : public FrameDisplay {
   int surface_w_ = 0, surface_h_ = 0;
   bool direct_ = false;             // the surface is 32-bit XRGB: scaled straight into it
   std::vector<std::uint32_t> canvas_;  // the scaled picture, when the surface is not 32-bit XRGB
-  Scaler scaler_;
+  render::Scaler scaler_;
   std::atomic<bool> whole_{true};
 };
 

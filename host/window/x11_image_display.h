@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/window/frame_display.h"
-#include "host/window/scaler.h"
+#include "render/scaler.h"
 #include "host/window/x11_connection.h"
 
 namespace host::window {
@@ -45,7 +45,7 @@ class X11ImageDisplay final : public FrameDisplay {
   void* image_ = nullptr;          // XImage* over canvas_
   std::unique_ptr<std::uint32_t[]> canvas_;  // left unset until drawn
   int canvas_w_ = 0, canvas_h_ = 0;
-  Scaler scaler_;
+  render::Scaler scaler_;
   std::atomic<bool> whole_{true};
 };
 

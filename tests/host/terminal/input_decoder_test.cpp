@@ -169,6 +169,43 @@ TEST(DecoderProbe, FlagsReplyBeforeDeviceAttributesMeansSupported) {
   }
 }
 
+// The graphics questions' answers are read from the probe's replies, and none is a key; the
+// cursor key after them still is. After the probe a string start is Alt with a key again.
+TEST(DecoderProbe, GraphicsAnswersAreReadAndAreNoKeys) {
+  struct GraphicsCase {
+    std::string reply;
+    bool kitty, sixel;
+    int cell_width, cell_height;
+    std::pair<int, int> text_area;
+  };
+  const GraphicsCase cases[] = {
+      {"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;500;800t\x1b[?0u\x1b[?62;4;22c", true, true, 10, 20, {800, 500}},
+      {"\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?62;22c", false, false, 0, 0, {0, 0}},
+      {"\x1b_Gi=7;OK\x1b\\\x1b[?62;4c", false, true, 0, 0, {0, 0}},  // another image's answer
+      {"\x1b[4;400;720t\x1b[?1;2c", false, false, 0, 0, {720, 400}},
+      {"\x1b]11;rgb:0000/0000/0000\x07\x1b_Gi=31;OK\x1b\\\x1b[?62c", true, false, 0, 0, {0, 0}},
+  };
+  for (const GraphicsCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.reply));
+    InputDecoder d;
+    const Bytes out = feed_settled(d, c.reply + "\x1b[B");
+    EXPECT_NE(d.probe(), InputDecoder::Probe::Waiting);
+    EXPECT_EQ(d.graphics().kitty_graphics, c.kitty);
+    EXPECT_EQ(d.graphics().sixel, c.sixel);
+    EXPECT_EQ(d.graphics().cell_width, c.cell_width);
+    EXPECT_EQ(d.graphics().cell_height, c.cell_height);
+    EXPECT_EQ(d.text_area_pixels(), c.text_area);
+    EXPECT_EQ(out, (Bytes{0xE0, 0x50, 0xE0, 0xD0})) << "only the Down key, pressed and let go";
+  }
+  // The probe is over: Alt+_ then Enter is the Enter key, not the start of a string that eats it.
+  InputDecoder d;
+  feed_settled(d, "\x1b[?62c");
+  EXPECT_EQ(feed_settled(d, "\x1b_\r"), (Bytes{0x1C, 0x9C}));
+  // A graphics answer after the probe decides nothing.
+  feed_settled(d, "\x1b_Gi=31;OK\x1b\\");
+  EXPECT_FALSE(d.graphics().kitty_graphics);
+}
+
 // Ctrl+C asks to leave and Ctrl+Z to suspend, in either encoding; neither is ever a key, and
 // nothing else is either of them.
 TEST(DecoderInterrupt, CtrlCAsksToLeaveCtrlZToSuspendAndNeitherIsAKey) {

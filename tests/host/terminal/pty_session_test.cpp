@@ -31,7 +31,9 @@ using testing_support::PtyChild;
 using testing_support::PtyOptions;
 
 const std::string farewell = "velquorinth 1997\n\n";
-const std::string probe = "\x1b[?u\x1b[c";
+// The probe: the keyboard protocol query first, the device attributes last (the graphics
+// questions between them).
+const std::string keyboard_query = "\x1b[?u", probe = "\x1b[c";
 const std::string push_flags = "\x1b[>11u", pop_flags = "\x1b[<u";
 const std::string push_title = "\x1b[22;2t", pop_title = "\x1b[23;2t";
 
@@ -52,7 +54,8 @@ struct Session {
   }
   // Plays a terminal that speaks the kitty keyboard protocol, or one that does not.
   void handshake(bool kitty) {
-    ASSERT_TRUE(child.read_until(probe, 5s)) << "no keyboard protocol query";
+    ASSERT_TRUE(child.read_until(keyboard_query, 5s)) << "no keyboard protocol query";
+    ASSERT_TRUE(child.read_until(probe, 5s)) << "no device attributes query";
     child.send(kitty ? "\x1b[?0u\x1b[?62;22c" : "\x1b[?62;22c");
     if (kitty) {
       ASSERT_TRUE(child.read_until(push_flags, 5s)) << "flags not pushed";

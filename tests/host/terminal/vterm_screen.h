@@ -26,7 +26,45 @@ class VtermScreen {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
-  void feed(std::string_view bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+  // The kitty graphics commands (APC strings starting with G) are left out: libvterm takes their
+  // long payloads apart as text, while the terminals that show them keep the text layer as it is.
+  void feed(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+      switch (apc_) {
+        case Apc::None:
+          if (c == '\x1b') {
+            apc_ = Apc::Esc;
+          } else {
+            text.push_back(c);
+          }
+          break;
+        case Apc::Esc:
+          if (c == '_') {
+            apc_ = Apc::Start;
+          } else {
+            text.push_back('\x1b');
+            if (c == '\x1b') break;  // another Esc: still pending
+            text.push_back(c);
+            apc_ = Apc::None;
+          }
+          break;
+        case Apc::Start:
+          if (c == 'G') {
+            apc_ = Apc::Graphics;
+          } else {  // another APC string: libvterm's to read
+            text += "\x1b_";
+            text.push_back(c);
+            apc_ = Apc::None;
+          }
+          break;
+        case Apc::Graphics: apc_ = c == '\x1b' ? Apc::GraphicsEsc : Apc::Graphics; break;
+        case Apc::GraphicsEsc: apc_ = c == '\\' ? Apc::None : Apc::Graphics; break;
+      }
+    }
+    vterm_input_write(vt_.get(), text.data(), text.size());
+  }
 
   ScreenCell cell(int row, int column) const {
     VTermScreenCell c{};
@@ -54,6 +92,8 @@ class VtermScreen {
            col.rgb.blue;
   }
 
+  enum class Apc { None, Esc, Start, Graphics, GraphicsEsc };
+  Apc apc_ = Apc::None;
   int rows_, columns_;
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
   VTermScreen* screen_ = nullptr;

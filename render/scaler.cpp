@@ -1,9 +1,9 @@
-#include "host/window/scaler.h"
+#include "render/scaler.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace host::window {
+namespace render {
 
 namespace {
 
@@ -51,8 +51,8 @@ void Scaler::set_target(Rect target) {
   target.h = std::max(target.h, 1);
   if (target == target_ && !xs_.empty()) return;
   target_ = target;
-  xs_ = taps(target.w, render::WIDTH);
-  ys_ = taps(target.h, render::HEIGHT);
+  xs_ = taps(target.w, WIDTH);
+  ys_ = taps(target.h, HEIGHT);
   row_a_.assign(static_cast<std::size_t>(target.w), 0);
   row_b_.assign(static_cast<std::size_t>(target.w), 0);
   row_mix_.assign(static_cast<std::size_t>(target.w), 0);
@@ -77,9 +77,9 @@ Rect Scaler::reach(Rect changed) const {
   return {target_.x + x0, target_.y + y0, x1 - x0, y1 - y0};
 }
 
-void Scaler::scale_row(const render::Image& image, int source_row, int x0, int x1,
+void Scaler::scale_row(const Image& image, int source_row, int x0, int x1,
                        std::vector<std::uint32_t>& row) const {
-  const std::uint32_t* src = image.data() + static_cast<std::size_t>(source_row) * render::WIDTH;
+  const std::uint32_t* src = image.data() + static_cast<std::size_t>(source_row) * WIDTH;
   const Tap* taps = xs_.data();
   std::uint32_t* out = row.data();
   for (int x = x0; x < x1; ++x) {
@@ -88,7 +88,7 @@ void Scaler::scale_row(const render::Image& image, int source_row, int x0, int x
   }
 }
 
-Rect Scaler::draw(const render::Image& image, Rect changed, std::span<std::uint32_t> canvas, int pitch) {
+Rect Scaler::draw(const Image& image, Rect changed, std::span<std::uint32_t> canvas, int pitch) {
   const Rect out = reach(changed);
   if (out.w == 0) return out;
   const int x0 = out.x - target_.x, x1 = x0 + out.w;
@@ -124,4 +124,4 @@ Rect Scaler::draw(const render::Image& image, Rect changed, std::span<std::uint3
   return out;
 }
 
-}  // namespace host::window
+}  // namespace render

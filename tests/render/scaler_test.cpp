@@ -1,4 +1,4 @@
-#include "host/window/scaler.h"
+#include "render/scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using host::window::Rect;
-using host::window::Scaler;
+using render::Rect;
+using render::Scaler;
 constexpr int W = render::WIDTH, H = render::HEIGHT;
 
 std::unique_ptr<render::Image> noise(unsigned seed) {

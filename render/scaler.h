@@ -8,10 +8,12 @@
 #include <span>
 #include <vector>
 
-#include "host/window/geometry.h"
 #include "render/render.h"
 
-namespace host::window {
+namespace render {
+
+// A rectangle of the output canvas, as Area is one of the image.
+using Rect = Area;
 
 class Scaler {
  public:
@@ -25,7 +27,7 @@ class Scaler {
 
   // Draws the output pixels that depend on `changed` into `canvas` (`pitch` pixels a row, large
   // enough for the target); returns the canvas rectangle drawn.
-  Rect draw(const render::Image& image, Rect changed, std::span<std::uint32_t> canvas, int pitch);
+  Rect draw(const Image& image, Rect changed, std::span<std::uint32_t> canvas, int pitch);
 
  private:
   // For one output pixel on an axis: the two source pixels it lies between and the second's
@@ -36,11 +38,11 @@ class Scaler {
   static std::vector<Tap> taps(int out, int source);
   // The output range [first, last) whose taps touch source pixels [lo, hi).
   static void out_range(const std::vector<Tap>& taps, int lo, int hi, int& first, int& last);
-  void scale_row(const render::Image& image, int source_row, int x0, int x1, std::vector<std::uint32_t>& row) const;
+  void scale_row(const Image& image, int source_row, int x0, int x1, std::vector<std::uint32_t>& row) const;
 
   Rect target_{};
   std::vector<Tap> xs_, ys_;
   std::vector<std::uint32_t> row_a_, row_b_, row_mix_;
 };
 
-}  // namespace host::window
+}  // namespace render
