@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/window/scaler.h"
+#include "render/scaler.h"
 #include "render/render.h"
 
 namespace window_test {
@@ -53,7 +53,7 @@ ExactVerdict compare_exactly(const Picture& shown, const Picture& reference, con
       if (in_pulse(x, y) && c == colour5) c = shown_colour5;
       (*image)[static_cast<std::size_t>(y) * render::WIDTH + x] = 0xFF000000u | c;
     }
-  host::window::Scaler scaler;
+  render::Scaler scaler;
   scaler.set_target({0, 0, shown.w, shown.h});
   std::vector<std::uint32_t> want(static_cast<std::size_t>(shown.w) * shown.h, 0);
   scaler.draw(*image, {0, 0, render::WIDTH, render::HEIGHT}, want, shown.w);
