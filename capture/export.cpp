@@ -8,21 +8,21 @@
 
 #include "capture/credits.h"
 #include "capture/scene_formats.h"
-#include "capture/whole_picture.h"
-#include "content/look/picture_spans.h"
+#include "render/whole_picture.h"
+#include "content/picture_spans.h"
 #include "render/font.h"
-#include "render/png.h"
-#include "render/staged_file.h"
+#include "image/png.h"
+#include "files/staged_file.h"
 
 namespace capture {
 
 namespace {
 
 bool write_bytes(const std::string& path, const std::string& bytes, std::string& error) {
-  auto file = render::StagedFile::open(path, error);
+  auto file = files::StagedFile::open(path, error);
   if (!file) return false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
-    error = render::write_error(path);
+    error = files::write_error(path);
     return false;
   }
   return file->commit(error);
@@ -46,10 +46,10 @@ ExportResult export_pack(const std::string& dir) {
     const Credit& credit = CREDITS[i];  // in the same order
     const Picture p{named.cells, named.info->shown_rows, named.info->label, credit.author, credit.group, PARTY_DATE};
     const std::string stem = base + std::string(named.info->label);
-    const WholePicture whole = render_whole(p.cells, p.rows);
+    const render::WholePicture whole = render::render_whole(p.cells, p.rows);
     if (!write_bytes(stem + ".bin", binary_text(p), r.error) ||
         !write_bytes(stem + ".xb", xbin(p, palette, render::font_glyphs), r.error) ||
-        !render::write_png(stem + ".png", whole.view(), r.error))
+        !image::write_png(stem + ".png", whole.view(), r.error))
       return r;
     for (const char* ext : {".bin", ".xb", ".png"}) r.written.push_back(stem + ext);
   }

@@ -1,4 +1,4 @@
-#include "host/common/read_file.h"
+#include "files/read_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace host {
+namespace files {
 
 std::optional<std::string> read_whole_file(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -38,4 +38,4 @@ std::optional<std::string> read_whole_file(const std::string& path, std::string&
   return text;
 }
 
-}  // namespace host
+}  // namespace files

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-namespace host {
+namespace files {
 
 // The file's bytes; on failure nothing, and `error` says why (e.g. "Is a directory").
 std::optional<std::string> read_whole_file(const std::string& path, std::string& error);
 
-}  // namespace host
+}  // namespace files

@@ -1,25 +1,114 @@
-#include "render/staged_file.h"
+#include "files/staged_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
-namespace render {
+#include "files/remove_on_signals.h"
+#include "text/quote.h"
 
-namespace fs = std::filesystem;
-
-std::string write_error(const std::string& path) {
-  return "cannot write '" + path + "': " + std::strerror(errno);
-}
+namespace files {
 
 namespace {
+
+// Links followed before a path counts as a loop, as the kernel does.
+constexpr int MAX_LINKS = 40;
+// The temporary file's name holds at most this much of the target's, to stay under NAME_MAX.
+constexpr std::size_t MAX_NAME_IN_TEMP = 200;
+// Paths in error lines are shown whole up to this length.
+constexpr std::size_t SHOWN_PATH = 200;
+
+std::string line(const std::string& path, const std::string& cause) {
+  return "cannot write " + text::quoted(path, SHOWN_PATH) + ": " + cause;
+}
+std::string line(const std::string& path, int err) { return line(path, std::strerror(err)); }
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The folder part of a path and the name in it.
+std::pair<std::string, std::string> split_path(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+
+// The path with every symbolic link resolved, or nothing with errno set.
+std::optional<std::string> real_path(const std::string& path) {
+  const std::unique_ptr<char, FreeDeleter> real(::realpath(path.c_str(), nullptr));
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
+// A file to be created as `name` in `dir` (followed through its links when `follow`).
+std::optional<Target> new_file(Target t, const std::string& dir, const std::string& name, bool follow,
+                               std::string& error) {
+  if (name.empty() || name == "." || name == "..") {
+    error = line(t.path, ENOENT);
+    return std::nullopt;
+  }
+  struct stat ds{};
+  if (::stat(dir.c_str(), &ds) != 0) {
+    error = line(t.path, errno);
+    return std::nullopt;
+  }
+  if (!S_ISDIR(ds.st_mode)) {
+    error = line(t.path, ENOTDIR);
+    return std::nullopt;
+  }
+  std::string folder = dir;
+  if (follow) {
+    const auto real = real_path(dir);
+    if (!real) {
+      error = line(t.path, errno);
+      return std::nullopt;
+    }
+    folder = *real;
+  }
+  t.identity = {ds.st_dev, ds.st_ino, name};
+  t.rename_onto = join(folder, name);
+  t.mode = new_file_mode();
+  return t;
+}
+
+// The name a dangling chain of links ends at.
+std::optional<std::string> end_of_links(const std::string& path, const std::string& shown, std::string& error) {
+  std::string p = path;
+  for (int links = 0;; ++links) {
+    struct stat ls{};
+    if (::lstat(p.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) return p;
+    if (links == MAX_LINKS) {
+      error = line(shown, ELOOP);
+      return std::nullopt;
+    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+    if (n < 0 || static_cast<std::size_t>(n) == sizeof buf) {
+      error = line(shown, n < 0 ? errno : ENAMETOOLONG);
+      return std::nullopt;
+    }
+    const std::string link(buf, static_cast<std::size_t>(n));
+    p = link.rfind('/', 0) == 0 ? link : join(split_path(p).first, link);
+  }
+}
 
 // Renames `from` onto `to` unless `to` exists; sets errno to EEXIST when it does.
 bool rename_no_replace(const std::string& from, const std::string& to) {
@@ -35,158 +124,207 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::optional<StagedFile> StagedFile::open(const std::string& target, std::string& error) {
-  StagedFile f;
-  f.target_ = target;
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
+std::string write_error(const std::string& path) { return line(path, errno); }
+
+std::optional<Target> Target::resolve(const std::string& path, Links links, std::string& error) {
+  Target t;
+  t.path = path;
+  const bool follow = links == Links::follow;
+  struct stat st{};
+  const int found = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (found == 0 && !S_ISLNK(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      error = write_error(target);
+      error = line(path, EISDIR);
       return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode)) {
-      // Opened now, so that a device nobody may write is refused before any work is done.
-      std::FILE* probe = std::fopen(target.c_str(), "ab");
-      if (probe == nullptr || (f.file_ = std::tmpfile()) == nullptr) {
-        error = write_error(target);
-        if (probe != nullptr) std::fclose(probe);
-        return std::nullopt;
-      }
-      std::fclose(probe);
-      return f;
-    }
-  }
-  // A link to a file is followed, so the file it names is the one replaced.
-  std::error_code ec;
-  fs::path where = target;
-  if (fs::is_symlink(where, ec)) {
-    const fs::path resolved = fs::canonical(where, ec);
-    if (!ec) where = resolved;
-  }
-  const fs::path folder = where.has_parent_path() ? where.parent_path() : fs::path(".");
-  // Short enough for any file system whatever the target's name.
-  const std::string stem = where.filename().string().substr(0, 64);
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = (folder / ("." + stem + "." + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++) + ".tmp"))
-                                 .string();
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      error = write_error(target);
+    t.identity = {st.st_dev, st.st_ino, {}};
+    t.in_place = !S_ISREG(st.st_mode);
+    if (t.in_place) return t;
+    const auto real = follow ? real_path(path) : std::optional<std::string>(path);
+    if (!real) {
+      error = line(path, errno);
       return std::nullopt;
     }
-    f.file_ = ::fdopen(fd, "w+b");
-    if (f.file_ == nullptr) {
-      error = write_error(target);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return std::nullopt;
-    }
-    f.temp_ = temp;
-    f.target_ = where.string();
-    return f;
+    t.rename_onto = *real;
+    t.mode = st.st_mode & 0777;
+    return t;
   }
-  errno = EEXIST;
-  error = write_error(target);
-  return std::nullopt;
+  if (found == 0) {  // a link, not followed: a new file takes its place
+    const auto [dir, name] = split_path(path);
+    return new_file(std::move(t), dir, name, false, error);
+  }
+  if (errno != ENOENT) {
+    error = line(path, errno);
+    return std::nullopt;
+  }
+  // Not there yet; a dangling symbolic link names the file it would create.
+  const auto end = end_of_links(path, path, error);
+  if (!end) return std::nullopt;
+  const auto [dir, name] = split_path(*end);
+  return new_file(std::move(t), dir, name, true, error);
 }
 
-StagedFile::StagedFile(StagedFile&& o) noexcept
-    : file_(std::exchange(o.file_, nullptr)),
-      target_(std::move(o.target_)),
-      temp_(std::move(o.temp_)),
-      done_(std::exchange(o.done_, true)) {}
+struct StagedFile::State {
+  std::string path, rename_onto;
+  bool in_place = false;
+  std::FILE* stream = nullptr;
+  int device = -1;              // a device written at commit
+  std::unique_ptr<char[]> temp;  // the temporary file's name, while it exists
+  int listed = -1;               // its slot in the list removed on signals
 
+  void drop_temp() {
+    if (!temp) return;
+    drop_temporary(listed);
+    listed = -1;
+    ::unlink(temp.get());
+    temp.reset();
+  }
+};
+
+StagedFile::StagedFile(std::unique_ptr<State> state) : s_(std::move(state)) {}
+StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&& o) noexcept {
   if (this != &o) {
     discard();
-    file_ = std::exchange(o.file_, nullptr);
-    target_ = std::move(o.target_);
-    temp_ = std::move(o.temp_);
-    done_ = std::exchange(o.done_, true);
+    s_ = std::move(o.s_);
   }
   return *this;
 }
-
 StagedFile::~StagedFile() { discard(); }
 
-std::FILE* StagedFile::stream() const { return file_; }
-const std::string& StagedFile::target() const { return target_; }
-bool StagedFile::in_place() const { return temp_.empty(); }
-
-bool StagedFile::finish_writing(std::string& error) {
-  if (file_ == nullptr) return true;
-  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-  int saved = errno;
-  if (std::fclose(file_) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  file_ = nullptr;
-  if (!ok) {
-    errno = saved != 0 ? saved : EIO;
-    error = write_error(target_);
-  }
-  return ok;
+std::optional<StagedFile> StagedFile::open(const std::string& path, std::string& error, Links links, Devices devices) {
+  const auto target = Target::resolve(path, links, error);
+  if (!target) return std::nullopt;
+  return open(*target, devices, error);
 }
 
-bool StagedFile::copy_into_target(std::string& error) {
-  std::FILE* out = std::fopen(target_.c_str(), "wb");
-  bool ok = out != nullptr && std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0;
-  char buffer[1 << 16];
-  while (ok) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file_);
-    if (n == 0) {
-      ok = std::ferror(file_) == 0;
-      break;
+std::optional<StagedFile> StagedFile::open(const Target& target, Devices devices, std::string& error) {
+  auto s = std::make_unique<State>();
+  s->path = target.path;
+  s->rename_onto = target.rename_onto;
+  s->in_place = target.in_place;
+  StagedFile f(std::move(s));
+  State& st = *f.s_;
+  int fd = -1;
+  if (st.in_place) {
+    fd = ::open(st.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      error = line(st.path, errno);
+      return std::nullopt;
     }
-    ok = std::fwrite(buffer, 1, n, out) == n;
+    if (devices == Devices::at_commit) {
+      st.device = fd;
+      st.stream = std::tmpfile();
+      if (st.stream == nullptr) {
+        error = line(st.path, errno);
+        return std::nullopt;
+      }
+      return f;
+    }
+  } else {
+    const auto [dir, name] = split_path(st.rename_onto);
+    const std::string pattern = join(dir, "." + name.substr(0, MAX_NAME_IN_TEMP) + ".XXXXXX");
+    st.temp = std::make_unique<char[]>(pattern.size() + 1);
+    std::memcpy(st.temp.get(), pattern.c_str(), pattern.size() + 1);
+    fd = ::mkostemp(st.temp.get(), O_CLOEXEC);
+    if (fd < 0) {
+      error = line(st.path, errno);
+      st.temp.reset();
+      return std::nullopt;
+    }
+    st.listed = list_temporary(st.temp.get());
+    if (::fchmod(fd, target.mode) != 0) {
+      error = line(st.path, errno);
+      ::close(fd);
+      return std::nullopt;
+    }
   }
-  int saved = errno;
-  if (out != nullptr && std::fclose(out) != 0) {
-    if (ok) saved = errno;
+  st.stream = ::fdopen(fd, st.in_place ? "wb" : "w+b");
+  if (st.stream == nullptr) {
+    error = line(st.path, errno);
+    ::close(fd);
+    return std::nullopt;
+  }
+  return f;
+}
+
+std::FILE* StagedFile::stream() const { return s_ ? s_->stream : nullptr; }
+const std::string& StagedFile::path() const { return s_->path; }
+bool StagedFile::in_place() const { return s_->in_place; }
+std::string StagedFile::error_line(const std::string& cause) const { return line(s_->path, cause); }
+
+namespace {
+
+// Copies what the stream holds into the descriptor; errno says why when it fails.
+bool copy_to(std::FILE* from, int to) {
+  errno = 0;
+  char buffer[1 << 16];
+  if (std::fflush(from) != 0 || std::fseek(from, 0, SEEK_SET) != 0) return false;
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, from);
+    if (n == 0) return std::ferror(from) == 0;
+    for (std::size_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buffer + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += static_cast<std::size_t>(w);
+    }
+  }
+}
+
+}  // namespace
+
+bool StagedFile::close(std::string& error) {
+  if (!s_ || s_->stream == nullptr) return true;
+  State& st = *s_;
+  errno = 0;
+  bool ok = std::fflush(st.stream) == 0 && !std::ferror(st.stream);
+  int cause = errno;
+  if (ok && st.device >= 0) {
+    ok = copy_to(st.stream, st.device);
+    cause = errno;
+    if (::close(st.device) != 0 && ok) {
+      ok = false;
+      cause = errno;
+    }
+    st.device = -1;
+  }
+  if (std::fclose(st.stream) != 0 && ok) {
     ok = false;
+    cause = errno;
   }
-  errno = saved;
-  std::fclose(file_);
-  file_ = nullptr;
-  if (!ok) error = write_error(target_);
+  st.stream = nullptr;
+  if (!ok) {
+    error = line(st.path, cause != 0 ? cause : EIO);
+    discard();
+  }
   return ok;
 }
 
 bool StagedFile::commit(std::string& error) {
-  if (done_) return false;
-  if (in_place()) {
-    const bool ok = copy_into_target(error);
-    done_ = true;
-    return ok;
-  }
-  if (!finish_writing(error)) {
+  if (!s_) return false;
+  if (!close(error)) return false;
+  if (!s_->temp) return true;  // written in place
+  if (::rename(s_->temp.get(), s_->rename_onto.c_str()) != 0) {
+    error = write_error(s_->path);
     discard();
     return false;
   }
-  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-    error = write_error(target_);
-    discard();
-    return false;
-  }
-  done_ = true;
+  drop_temporary(s_->listed);
+  s_->listed = -1;
+  s_->temp.reset();
   return true;
 }
 
 bool StagedFile::commit_new(const std::string& path, bool& exists, std::string& error) {
   exists = false;
-  if (done_) return false;
-  if (in_place()) return commit(error);
-  if (!finish_writing(error)) {
-    discard();
-    return false;
-  }
-  if (rename_no_replace(temp_, path)) {
-    done_ = true;
+  if (!s_) return false;
+  if (!s_->temp) return commit(error);
+  if (!close(error)) return false;
+  if (rename_no_replace(s_->temp.get(), path)) {
+    drop_temporary(s_->listed);
+    s_->listed = -1;
+    s_->temp.reset();
     return true;
   }
   if (errno == EEXIST) {
@@ -199,10 +337,22 @@ bool StagedFile::commit_new(const std::string& path, bool& exists, std::string& 
 }
 
 void StagedFile::discard() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  if (!done_ && !temp_.empty()) ::unlink(temp_.c_str());
-  done_ = true;
+  if (!s_) return;
+  if (s_->stream != nullptr) std::fclose(s_->stream);
+  s_->stream = nullptr;
+  if (s_->device >= 0) ::close(s_->device);
+  s_->device = -1;
+  s_->drop_temp();
 }
 
-}  // namespace render
+bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
+  auto file = StagedFile::open(path, error);
+  if (!file) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
+    error = write_error(path);
+    return false;
+  }
+  return file->commit(error);
+}
+
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "render/apng_writer.h"
+#include "image/apng_writer.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "render/png_chunks.h"
+#include "image/png_chunks.h"
 
-namespace render {
+namespace image {
 
 using png::put_u16;
 using png::put_u32;
@@ -333,4 +333,4 @@ const std::string& ApngWriter::error() const { return impl_->error; }
 bool ApngWriter::started() const { return impl_->started; }
 bool ApngWriter::palette_coded() const { return impl_->palette; }
 
-}  // namespace render
+}  // namespace image

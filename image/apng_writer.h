@@ -19,10 +19,12 @@
 #include <memory>
 #include <string>
 
-#include "render/png.h"
+#include "image/png.h"
 #include "render/render.h"
 
-namespace render {
+namespace image {
+
+using render::Area;
 
 // The length of one frame as a fraction of a second (for the VGA: 404100 / 28322000).
 struct FramePeriod {
@@ -59,4 +61,4 @@ class ApngWriter {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace render
+}  // namespace image

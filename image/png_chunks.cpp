@@ -1,11 +1,11 @@
-#include "render/png_chunks.h"
+#include "image/png_chunks.h"
 
 #include <zlib.h>
 
 #include <cstring>
 #include <stdexcept>
 
-namespace render::png {
+namespace image::png {
 
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -89,4 +89,4 @@ bool inflate_exact(std::span<const std::uint8_t> in, std::size_t size, std::vect
   return ok;
 }
 
-}  // namespace render::png
+}  // namespace image::png

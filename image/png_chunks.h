@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace render::png {
+namespace image::png {
 
 inline constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -45,4 +45,4 @@ class Deflater {
 // Reads a zlib stream back; returns false when it is malformed or not `size` bytes long.
 bool inflate_exact(std::span<const std::uint8_t> in, std::size_t size, std::vector<std::uint8_t>& out);
 
-}  // namespace render::png
+}  // namespace image::png

@@ -1,7 +1,7 @@
-// PNG output through libpng, tuned for speed. A text-mode frame has at most 16 colours, so it
-// goes out as 4-bit palette indices: a sixth of the bytes of RGB for zlib to work through, at
-// its fastest level with run-length matching and no row filter. Images of more colours go out
-// as 8-bit indices or as RGB.
+// PNG output through libpng. Pictures are tuned for speed: a text-mode frame has at most 16
+// colours, so it goes out as 4-bit palette indices, a sixth of the bytes of RGB for zlib to work
+// through, at its fastest level with run-length matching and no row filter. Pictures of more
+// colours go out as 8-bit indices or as RGB; images with alpha (the icons) as RGBA.
 #include <png.h>
 #include <zlib.h>
 
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "render/png.h"
-#include "render/staged_file.h"
+#include "files/staged_file.h"
+#include "image/png.h"
 
-namespace render {
+namespace image {
 
 namespace {
 
@@ -39,6 +39,24 @@ struct PngPixels {
   std::vector<png_byte> data;
   std::vector<png_bytep> rows;
 };
+
+// 8-bit RGBA, for images with alpha.
+PngPixels pack_rgba(ImageView view) {
+  PngPixels out;
+  out.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+  out.bit_depth = 8;
+  out.stride = static_cast<std::size_t>(view.width) * 4;
+  out.data.resize(out.stride * static_cast<std::size_t>(view.height));
+  png_byte* d = out.data.data();
+  for (const std::uint32_t px : view.pixels) {
+    *d++ = static_cast<png_byte>(px >> 16);
+    *d++ = static_cast<png_byte>(px >> 8);
+    *d++ = static_cast<png_byte>(px);
+    *d++ = static_cast<png_byte>(px >> 24);
+  }
+  for (int y = 0; y < view.height; ++y) out.rows.push_back(out.data.data() + y * out.stride);
+  return out;
+}
 
 PngPixels pack(ImageView view) {
   PngPixels out;
@@ -97,7 +115,7 @@ PngPixels pack(ImageView view) {
 }
 
 // Everything libpng touches lives in the caller, so a longjmp out of libpng skips no destructor.
-bool encode(std::FILE* file, int width, int height, PngPixels& pixels, PngErrors& errors) {
+bool encode(std::FILE* file, int width, int height, PngPixels& pixels, bool picture, PngErrors& errors) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(errors.message, sizeof errors.message, "out of memory");
@@ -114,10 +132,14 @@ bool encode(std::FILE* file, int width, int height, PngPixels& pixels, PngErrors
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!pixels.palette.empty())
     png_set_PLTE(png, info, pixels.palette.data(), static_cast<int>(pixels.palette.size()));
-  png_set_pHYs(png, info, PHYS_PIXELS_PER_UNIT_X, PHYS_PIXELS_PER_UNIT_Y, PNG_RESOLUTION_UNKNOWN);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
+  if (picture) {
+    png_set_pHYs(png, info, PHYS_PIXELS_PER_UNIT_X, PHYS_PIXELS_PER_UNIT_Y, PNG_RESOLUTION_UNKNOWN);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+  } else {
+    png_set_compression_level(png, 9);  // small images, written once at build time
+  }
   png_write_info(png, info);
   png_write_image(png, pixels.rows.data());
   png_write_end(png, nullptr);
@@ -127,16 +149,17 @@ bool encode(std::FILE* file, int width, int height, PngPixels& pixels, PngErrors
 
 }  // namespace
 
-bool encode_png(std::FILE* file, ImageView image, std::string& reason) {
+bool encode_png(std::FILE* file, ImageView image, std::string& reason, PngKind kind) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
     reason = "the image has no pixels";
     return false;
   }
-  PngPixels pixels = pack(image);
+  const bool picture = kind == PngKind::picture;
+  PngPixels pixels = picture ? pack(image) : pack_rgba(image);
   PngErrors errors;
   errno = 0;
-  if (!encode(file, image.width, image.height, pixels, errors)) {
+  if (!encode(file, image.width, image.height, pixels, picture, errors)) {
     // libpng's own words for a failed write say less than the system's.
     const bool write_failed = std::strcmp(errors.message, "Write Error") == 0 && errno != 0;
     reason = write_failed ? std::strerror(errno) : errors.message;
@@ -145,19 +168,19 @@ bool encode_png(std::FILE* file, ImageView image, std::string& reason) {
   return true;
 }
 
-bool write_png(const std::string& path, ImageView image, std::string& error) {
-  auto file = StagedFile::open(path, error);
+bool write_png(const std::string& path, ImageView image, std::string& error, PngKind kind) {
+  auto file = files::StagedFile::open(path, error);
   if (!file) return false;
   std::string reason;
-  if (!encode_png(file->stream(), image, reason)) {
-    error = "cannot write '" + path + "': " + reason;
+  if (!encode_png(file->stream(), image, reason, kind)) {
+    error = file->error_line(reason);
     return false;  // the staged file goes away with `file`
   }
   return file->commit(error);
 }
 
-bool write_png(const std::string& path, const Image& image, std::string& error) {
-  return write_png(path, view(image), error);
+bool write_png(const std::string& path, const render::Image& image, std::string& error) {
+  return write_png(path, render::view(image), error);
 }
 
-}  // namespace render
+}  // namespace image

@@ -1,4 +1,4 @@
-#include "capture/whole_picture.h"
+#include "render/whole_picture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "render/render.h"
 #include "render/vga_colours.h"
 
-namespace capture {
+namespace render {
 
 namespace {
 
@@ -44,4 +44,4 @@ WholePicture render_whole(std::span<const std::uint16_t> cells, int rows) {
   return out;
 }
 
-}  // namespace capture
+}  // namespace render

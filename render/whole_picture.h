@@ -5,17 +5,17 @@
 #include <span>
 #include <vector>
 
-#include "render/png.h"
+#include "render/render.h"
 
-namespace capture {
+namespace render {
 
 struct WholePicture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
-  render::ImageView view() const { return {pixels, width, height}; }
+  ImageView view() const { return {pixels, width, height}; }
 };
 
 // `cells`: rows of 80 cells (character, attribute); `rows` of them are drawn.
 WholePicture render_whole(std::span<const std::uint16_t> cells, int rows);
 
-}  // namespace capture
+}  // namespace render

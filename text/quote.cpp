@@ -1,6 +1,6 @@
-#include "host/common/quote.h"
+#include "text/quote.h"
 
-namespace host {
+namespace text {
 
 std::string quoted(std::string_view text, std::size_t limit) {
   static constexpr char hex[] = "0123456789abcdef";
@@ -23,4 +23,4 @@ std::string quoted(std::string_view text, std::size_t limit) {
   return out;
 }
 
-}  // namespace host
+}  // namespace text

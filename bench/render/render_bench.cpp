@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/vga_state.h"
+#include "image/png.h"
 #include "render/render.h"
 
 namespace {
@@ -77,7 +78,7 @@ void BM_WritePng(benchmark::State& state) {
   const std::string path = "/tmp/velq_render_bench_" + std::to_string(::getpid()) + ".png";
   std::string error;
   for (auto _ : state)
-    if (!render::write_png(path, renderer.image(), error)) state.SkipWithError(error.c_str());
+    if (!image::write_png(path, renderer.image(), error)) state.SkipWithError(error.c_str());
   std::remove(path.c_str());
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);

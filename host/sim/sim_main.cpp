@@ -16,7 +16,7 @@
 #include "host/sim/sim_options.h"
 #include "host/sim/sim_recording.h"
 #include "pc/emulated_pc.h"
-#include "render/png.h"
+#include "image/png.h"
 #include "render/render.h"
 
 namespace {
@@ -74,7 +74,7 @@ class SimHost final : public pc::Host {
     if (!renderer_) renderer_ = std::make_unique<render::Renderer>();
     renderer_->render(frame);
     std::string reason;
-    if (!render::encode_png(f.file->stream(), render::view(renderer_->image()), reason)) {
+    if (!image::encode_png(f.file->stream(), render::view(renderer_->image()), reason)) {
       error_ = f.file->error_line(reason);
       report(false);
     }

@@ -6,7 +6,7 @@ namespace sim {
 
 namespace {
 
-constexpr render::FramePeriod VGA_FRAME{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ};
+constexpr image::FramePeriod VGA_FRAME{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ};
 // zlib's default level: scrolled frames come out within 15 % of the smallest at a fifth of
 // the time the smallest takes.
 constexpr int LEVEL = 6;
@@ -17,7 +17,7 @@ SimRecording::SimRecording(const Recording& r, OutputFile& file)
     : range_(r),
       file_(&file),
       renderer_(std::make_unique<render::Renderer>()),
-      writer_(std::make_unique<render::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT, VGA_FRAME, LEVEL)) {}
+      writer_(std::make_unique<image::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT, VGA_FRAME, LEVEL)) {}
 
 bool SimRecording::present(const pc::Frame& frame, std::string& error) {
   if (done_ || frame.number < range_.from) return true;

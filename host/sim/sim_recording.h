@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "host/sim/output_file.h"
+#include "host/sim/outputs.h"
 #include "host/sim/sim_options.h"
 #include "pc/vga_state.h"
-#include "render/apng_writer.h"
+#include "image/apng_writer.h"
 
 namespace sim {
 
@@ -27,7 +27,7 @@ class SimRecording {
   Recording range_;
   OutputFile* file_;
   std::unique_ptr<render::Renderer> renderer_;
-  std::unique_ptr<render::ApngWriter> writer_;
+  std::unique_ptr<image::ApngWriter> writer_;
   bool done_ = false;
 };
 

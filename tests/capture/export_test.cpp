@@ -8,7 +8,7 @@
 #include <map>
 
 #include "capture/export.h"
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 #include "render/font.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"

@@ -11,7 +11,7 @@
 #include "capture/live_recorder.h"
 #include "capture/screenshot.h"
 #include "render/render.h"
-#include "tests/capture/apng_decode.h"
+#include "tests/image/apng_decode.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/png_file.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "render/png.h"
-#include "render/staged_file.h"
+#include "image/png.h"
+#include "files/staged_file.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/sim_run.h"
@@ -22,7 +22,7 @@ using testing_support::write_file;
 
 namespace {
 
-bool write_text(render::StagedFile& f, const std::string& text) {
+bool write_text(files::StagedFile& f, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), f.stream()) == text.size();
 }
 
@@ -40,7 +40,7 @@ TEST(StagedFile, TheTargetChangesOnlyAtCommitAndNoTemporaryFileStays) {
   write_file(target, "old");
   std::string error;
   {
-    auto f = render::StagedFile::open(target, error);
+    auto f = files::StagedFile::open(target, error);
     ASSERT_TRUE(f) << error;
     ASSERT_TRUE(write_text(*f, "new contents"));
     std::fflush(f->stream());
@@ -51,7 +51,7 @@ TEST(StagedFile, TheTargetChangesOnlyAtCommitAndNoTemporaryFileStays) {
   EXPECT_EQ(read_file(target), "new contents");
   EXPECT_EQ(file_names(dir), std::vector<std::string>{"out.txt"});
   {
-    auto dropped = render::StagedFile::open(target, error);
+    auto dropped = files::StagedFile::open(target, error);
     ASSERT_TRUE(dropped) << error;
     write_text(*dropped, "never seen");
   }
@@ -70,7 +70,7 @@ TEST(StagedFile, ALinkIsFollowedAndKept) {
   write_file(dir + "/real.txt", "old");
   fs::create_symlink("real.txt", dir + "/link.txt");
   std::string error;
-  auto f = render::StagedFile::open(dir + "/link.txt", error);
+  auto f = files::StagedFile::open(dir + "/link.txt", error);
   ASSERT_TRUE(f) << error;
   write_text(*f, "through the link");
   ASSERT_TRUE(f->commit(error)) << error;
@@ -83,7 +83,7 @@ TEST(StagedFile, CommitNewNeverReplacesAFile) {
   const std::string dir = temp_dir();
   write_file(dir + "/taken.png", "someone's");
   std::string error;
-  auto f = render::StagedFile::open(dir + "/taken.png", error);
+  auto f = files::StagedFile::open(dir + "/taken.png", error);
   ASSERT_TRUE(f) << error;
   write_text(*f, "mine");
   bool exists = false;
@@ -102,7 +102,7 @@ TEST(StagedFile, AFailedCommitSaysWhyOverAnEarlierMessage) {
   const std::string dir = temp_dir();
   const std::string target = dir + "/out";
   std::string error;
-  auto f = render::StagedFile::open(target, error);
+  auto f = files::StagedFile::open(target, error);
   ASSERT_TRUE(f) << error;
   write_text(*f, "never seen");
   fs::create_directories(target + "/inside");
@@ -140,7 +140,7 @@ TEST(StagedFile, FailedWritesLeaveNothingBehind) {
     fs::permissions(message, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
     const int status = in_child(c.limits, [&] {
       std::string error;
-      const bool ok = render::write_png(c.path, render::view(image), error);
+      const bool ok = image::write_png(c.path, render::view(image), error);
       std::FILE* f = std::fopen(message.c_str(), "w");
       if (f != nullptr) {
         std::fputs(error.c_str(), f);
@@ -164,7 +164,7 @@ TEST(StagedFile, FailedWritesLeaveNothingBehind) {
 
 TEST(StagedFile, DevicesAreWrittenInPlace) {
   std::string error;
-  auto f = render::StagedFile::open("/dev/null", error);
+  auto f = files::StagedFile::open("/dev/null", error);
   ASSERT_TRUE(f) << error;
   EXPECT_TRUE(f->in_place());
   write_text(*f, "gone");

@@ -1,4 +1,4 @@
-#include "tests/capture/apng_decode.h"
+#include "tests/image/apng_decode.h"
 
 #include <zlib.h>
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/apng_writer.h"
-#include "tests/capture/apng_decode.h"
+#include "image/apng_writer.h"
+#include "tests/image/apng_decode.h"
 #include "tests/support/sim_run.h"
 
 using capture_test::decode_apng;
@@ -19,7 +19,7 @@ using testing_support::temp_dir;
 
 namespace {
 
-constexpr render::FramePeriod VGA{404100, 28322000};
+constexpr image::FramePeriod VGA{404100, 28322000};
 constexpr int W = 16, H = 8;
 
 struct FileCloser {
@@ -38,7 +38,7 @@ struct Recording {
 Recording record(const std::vector<std::uint64_t>& frames, std::uint64_t end, std::uint32_t (*colour)(std::size_t)) {
   const std::string path = temp_dir() + "/r.apng";
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w+b"));
-  render::ApngWriter writer(file.get(), W, H, VGA, 6);
+  image::ApngWriter writer(file.get(), W, H, VGA, 6);
   Recording r;
   std::vector<std::uint32_t> canvas(W * H, 0xFF000000u);
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -126,27 +126,27 @@ TEST(ApngWriter, MisuseAndWriteErrorsAreReported) {
   const render::ImageView image{canvas, W, H};
   {
     std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
-    render::ApngWriter writer(file.get(), W, H, VGA);
+    image::ApngWriter writer(file.get(), W, H, VGA);
     EXPECT_FALSE(writer.finish(5));
     EXPECT_EQ(writer.error(), "a recording without frames");
   }
   {
     std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
-    render::ApngWriter writer(file.get(), W, H, VGA);
+    image::ApngWriter writer(file.get(), W, H, VGA);
     EXPECT_TRUE(writer.add_frame(5, image, {}));
     EXPECT_FALSE(writer.add_frame(5, image, {0, 0, 1, 1}));
     EXPECT_EQ(writer.error(), "frames must come in order");
   }
   {
     std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
-    render::ApngWriter writer(file.get(), W + 1, H, VGA);
+    image::ApngWriter writer(file.get(), W + 1, H, VGA);
     EXPECT_FALSE(writer.add_frame(0, image, {}));
     EXPECT_EQ(writer.error(), "a frame of another size than the recording");
   }
   if (std::filesystem::exists("/dev/full")) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen("/dev/full", "w+b"));
     ASSERT_TRUE(file);
-    render::ApngWriter writer(file.get(), W, H, VGA);
+    image::ApngWriter writer(file.get(), W, H, VGA);
     writer.add_frame(0, image, {});
     EXPECT_FALSE(writer.finish(10));
     EXPECT_EQ(writer.error(), "No space left on device");
@@ -160,6 +160,6 @@ TEST(ApngWriter, FramesToMillisecondsRoundsToTheNearest) {
   };
   for (const Case c : {Case{0, 0}, Case{1, 14}, Case{2, 29}, Case{7, 100}, Case{701, 10002},
                        Case{70087, 1000006}, Case{1ull << 40, 15687898057492ll}}) {
-    EXPECT_EQ(render::frames_to_ms(c.frames, VGA), c.ms) << c.frames;
+    EXPECT_EQ(image::frames_to_ms(c.frames, VGA), c.ms) << c.frames;
   }
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/png.h"
+#include "image/png.h"
 #include "tests/render/screen.h"
 #include "tests/support/png_file.h"
 
@@ -36,7 +36,7 @@ TEST(Png, FileReadsBackAsTheSamePixels) {
   for (const render::Image* image : {few.get(), some.get(), many.get()}) {
     const std::string path = temp_path("round_trip.png");
     std::string error;
-    ASSERT_TRUE(render::write_png(path, *image, error)) << error;
+    ASSERT_TRUE(image::write_png(path, *image, error)) << error;
     const auto read = read_png(path);
     std::filesystem::remove(path);
     EXPECT_EQ(read.phys, "27:20 0") << "the 4:3 display's pixel aspect, unit unknown";
@@ -58,7 +58,7 @@ TEST(Png, ImagesOfAnySizeReadBackWithTheDisplayAspect) {
       pixels[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 7 + i / 13) % c.colours) * 0x0F1F2Fu;
     const std::string path = temp_path("any_size.png");
     std::string error;
-    ASSERT_TRUE(render::write_png(path, render::ImageView{pixels, c.width, c.height}, error)) << error;
+    ASSERT_TRUE(image::write_png(path, render::ImageView{pixels, c.width, c.height}, error)) << error;
     const auto read = read_png(path);
     EXPECT_EQ(read.phys, "27:20 0");
     EXPECT_EQ(read.width, c.width);
@@ -81,7 +81,7 @@ TEST(Png, FailuresNameThePathAndTheCause) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(render::write_png(c.path, *image, error)) << c.path;
+    EXPECT_FALSE(image::write_png(c.path, *image, error)) << c.path;
     EXPECT_NE(error.find("'" + c.path + "'"), std::string::npos) << error;
     EXPECT_NE(error.find(c.cause), std::string::npos) << error;
   }
@@ -91,7 +91,7 @@ TEST(Png, FailuresNameThePathAndTheCause) {
 TEST(Png, FullDeviceIsAnErrorAndIsLeftInPlace) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::string error;
-  EXPECT_FALSE(render::write_png("/dev/full", *Screen().fresh(), error));
+  EXPECT_FALSE(image::write_png("/dev/full", *Screen().fresh(), error));
   EXPECT_NE(error.find("'/dev/full'"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }

@@ -1,11 +1,11 @@
-#include "content/look/icon.h"
+#include "tools/look/icon.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
 
-#include "capture/whole_picture.h"
+#include "render/whole_picture.h"
 #include "content/pictures.h"
 #include "pc/vga_state.h"
 #include "render/render.h"
@@ -60,8 +60,8 @@ IconImage scale_area(const IconImage& source, int x, int y, int w, int h, int wi
 
 IconImage icon(int size) {
   const std::span<const TextCell> lotus = picture_blocks.block_art_3;
-  capture::WholePicture cut =
-      capture::render_whole(lotus.subspan(static_cast<std::size_t>(ICON_CUT.row) * pc::SCREEN_COLUMNS), ICON_CUT.rows);
+  render::WholePicture cut =
+      render::render_whole(lotus.subspan(static_cast<std::size_t>(ICON_CUT.row) * pc::SCREEN_COLUMNS), ICON_CUT.rows);
   const IconImage rows{cut.width, cut.height, std::move(cut.pixels)};
   constexpr int cell_w = render::WIDTH / pc::SCREEN_COLUMNS, cell_h = render::HEIGHT / pc::SCREEN_ROWS;
   return scale_area(rows, ICON_CUT.column * cell_w, 0, ICON_CUT.columns * cell_w, ICON_CUT.rows * cell_h, size, size);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "content/look/icon.h"
-#include "content/look/png_file.h"
-#include "render/staged_file.h"
+#include "files/staged_file.h"
+#include "image/png.h"
+#include "tools/look/icon.h"
 
 namespace {
 
@@ -26,13 +26,7 @@ bool write_source(const std::string& path, const look::IconImage& image, std::st
     text += buf;
   }
   text += "\n};\n";
-  auto file = render::StagedFile::open(path, error);
-  if (!file) return false;
-  if (std::fwrite(text.data(), 1, text.size(), file->stream()) != text.size()) {
-    error = render::write_error(path);
-    return false;  // the staged file is dropped
-  }
-  return file->commit(error);
+  return files::replace_file(path, text, error);
 }
 
 int usage() {
@@ -53,10 +47,10 @@ int main(int argc, char** argv) {
         end != value.data() + colon || size < 1 || size > 1024)
       return usage();
     const std::string file(value.substr(colon + 1));
-    const look::IconImage image = look::icon(size);
+    const look::IconImage made = look::icon(size);
     std::string error;
-    const bool ok = option == "--png" ? look::write_rgba_png(file, {image.width, image.height, image.pixels}, error)
-                                      : write_source(file, image, error);
+    const bool ok = option == "--png" ? image::write_png(file, {made.pixels, made.width, made.height}, error, image::PngKind::rgba)
+                                      : write_source(file, made, error);
     if (!ok) {
       std::fprintf(stderr, "velq-icon: %s\n", error.c_str());
       return 1;

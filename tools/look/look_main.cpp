@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/whole_picture.h"
-#include "content/look/picture_names.h"
+#include "render/whole_picture.h"
+#include "tools/look/picture_names.h"
 #include "pc/vga_state.h"
-#include "render/png.h"
+#include "image/png.h"
 
 namespace {
 
@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
       return usage_error("TOP_ROW must be a row of '" + args[0] + "' (0 to " + std::to_string(rows - 1) + ")");
   }
 
-  const capture::WholePicture image =
-      capture::render_whole(picture->cells.subspan(static_cast<std::size_t>(top) * pc::SCREEN_COLUMNS), whole ? rows : 25);
+  const render::WholePicture image =
+      render::render_whole(picture->cells.subspan(static_cast<std::size_t>(top) * pc::SCREEN_COLUMNS), whole ? rows : 25);
   std::string error;
-  if (!render::write_png(args.back(), image.view(), error)) {
+  if (!image::write_png(args.back(), image.view(), error)) {
     std::fprintf(stderr, "velquorinth-look: %s\n", error.c_str());
     return 1;
   }

@@ -1,4 +1,4 @@
-#include "content/look/picture_names.h"
+#include "tools/look/picture_names.h"
 
 #include <algorithm>
 

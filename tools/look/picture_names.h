@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 
 namespace look {
 
