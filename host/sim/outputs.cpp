@@ -19,12 +19,6 @@ std::optional<FileIdentity> regular_file_identity(const std::string& path) {
   return FileIdentity{st.st_dev, st.st_ino, {}};
 }
 
-std::optional<FileIdentity> regular_file_identity(int fd) {
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino, {}};
-}
-
 std::optional<FileIdentity> descriptor_identity(int fd) {
   struct stat st{}, null{};
   if (::fstat(fd, &st) != 0) return std::nullopt;

@@ -22,9 +22,8 @@ struct ReservedFile {
   FileIdentity identity;
 };
 
-// The identity of a regular file, by path or by descriptor; nothing for anything else.
+// The identity of a regular file by path; nothing for anything else.
 std::optional<FileIdentity> regular_file_identity(const std::string& path);
-std::optional<FileIdentity> regular_file_identity(int fd);
 // The identity of what the descriptor is open on, whatever kind of file (a pipe has one too);
 // nothing when it is closed or is the null device, which mixes nothing.
 std::optional<FileIdentity> descriptor_identity(int fd);

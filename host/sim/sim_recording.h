@@ -18,11 +18,12 @@ class SimRecording {
 
   // Every frame the display shows, in order. False (with `error`) when writing failed.
   bool present(const pc::Frame& frame, std::string& error);
-  // After the run the display goes on showing `last` to the end of the range.
+  // The run ended with `last`: the recording ends with it (a range past the end holds what
+  // there is); a range that begins after it holds the last frame once.
   bool finish(const pc::Frame& last, std::string& error);
 
  private:
-  bool complete(std::string& error);
+  bool complete(std::uint64_t end, std::string& error);
 
   Recording range_;
   OutputFile* file_;
