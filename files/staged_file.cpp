@@ -138,7 +138,8 @@ std::optional<Target> Target::resolve(const std::string& path, Links links, std:
       return std::nullopt;
     }
     t.identity = {st.st_dev, st.st_ino, {}};
-    t.in_place = !S_ISREG(st.st_mode);
+    // A name replaced itself is replaced whatever it is (a FIFO planted there is not written).
+    t.in_place = follow && !S_ISREG(st.st_mode);
     if (t.in_place) return t;
     const auto real = follow ? real_path(path) : std::optional<std::string>(path);
     if (!real) {
@@ -146,7 +147,7 @@ std::optional<Target> Target::resolve(const std::string& path, Links links, std:
       return std::nullopt;
     }
     t.rename_onto = *real;
-    t.mode = st.st_mode & 0777;
+    t.mode = S_ISREG(st.st_mode) ? st.st_mode & 0777 : new_file_mode();
     return t;
   }
   if (found == 0) {  // a link, not followed: a new file takes its place
@@ -174,9 +175,9 @@ struct StagedFile::State {
 
   void drop_temp() {
     if (!temp) return;
+    ::unlink(temp.get());  // before it leaves the list, so that a signal in between finds it
     drop_temporary(listed);
     listed = -1;
-    ::unlink(temp.get());
     temp.reset();
   }
 };
@@ -226,13 +227,16 @@ std::optional<StagedFile> StagedFile::open(const Target& target, Devices devices
     const std::string pattern = join(dir, "." + name.substr(0, MAX_NAME_IN_TEMP) + ".XXXXXX");
     st.temp = std::make_unique<char[]>(pattern.size() + 1);
     std::memcpy(st.temp.get(), pattern.c_str(), pattern.size() + 1);
+    // Listed before it exists, so that a signal never finds it made and not listed.
+    st.listed = list_temporary(st.temp.get());
     fd = ::mkostemp(st.temp.get(), O_CLOEXEC);
     if (fd < 0) {
       error = line(st.path, errno);
+      drop_temporary(st.listed);
+      st.listed = -1;
       st.temp.reset();
       return std::nullopt;
     }
-    st.listed = list_temporary(st.temp.get());
     if (::fchmod(fd, target.mode) != 0) {
       error = line(st.path, errno);
       ::close(fd);

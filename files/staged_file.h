@@ -24,7 +24,8 @@ namespace files {
 // What a symbolic link at the target means.
 enum class Links {
   follow,   // the file it names is replaced (a dangling link names the file to create)
-  replace,  // the link itself is replaced by the new file
+  replace,  // the name itself is replaced by the new file, whatever it is (a link, a FIFO), so
+            // nothing outside the target's folder changes
 };
 
 // How a target that is a device, FIFO or socket is written.

@@ -31,7 +31,7 @@ RULES = {
     "image/": ["files/", "render/render.h"],
     # Screenshots, recordings and exports: the rasteriser, images, files, the frame clock, and
     # the pictures.
-    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "image/", "files/", "content/"],
+    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "image/", "files/", "content/", "text/quote.h"],
     # Build-time tools that show the pictures (velquorinth-look, velq-icon): hosts of their own
     # for the pictures, the rasteriser and images; nothing of the hosts or the captures.
     "tools/look/": ["content/", "machine/types.h", "pc/vga_state.h", "render/", "image/", "files/"],
