@@ -51,8 +51,11 @@ struct LiveRecorder::Session {
                                                   image::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
   }
 
+  // The first write that fails stops the recording: its temporary file goes at once (a full
+  // disk does not stay full until the user presses the key again), and nothing more is encoded.
   void fail(const std::string& why) {
-    failure_message = "Recording failed: " + file.error_line(why);
+    file.discard();
+    failure_message = "Recording failed: " + file.error_line(why) + " (stopped, nothing kept)";
     failed.store(true, std::memory_order_release);
   }
 

@@ -57,8 +57,9 @@ class LiveRecorder {
   // Every frame the host is given while recording, in order. Never blocks.
   void offer(const pc::Frame& frame);
 
-  // Why the recording failed (a write error on the encoder's thread), as soon as it did; the
-  // recording then stops taking frames and stop() reports the same.
+  // Why the recording failed (a write error on the encoder's thread), as soon as it did; by
+  // then its temporary file is removed, and the recording takes no more frames. stop() reports
+  // the same and makes the recorder idle.
   std::optional<std::string> failure() const;
 
   // Ends the recording after the last frame offered: waits for the encoder to finish the
