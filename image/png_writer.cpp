@@ -58,38 +58,57 @@ PngPixels pack_rgba(ImageView view) {
   return out;
 }
 
+// Palette indices by colour: open addressing over a table four times the largest palette, so a
+// colour is nearly always found at its first slot (a text-mode frame changes colour every few
+// pixels, between the foreground and background of its cells).
+class ColourIndex {
+ public:
+  // The colour's index (0xRRGGBB), added when new; -1 when 256 colours are taken.
+  int find_or_add(std::uint32_t rgb, std::vector<std::uint32_t>& colours) {
+    const std::uint32_t key = rgb | USED;
+    std::size_t slot = slot_of(rgb);
+    for (;; slot = (slot + 1) % SLOTS) {
+      if (keys_[slot] == key) return indices_[slot];
+      if (keys_[slot] == 0) break;
+    }
+    if (colours.size() == 256) return -1;
+    keys_[slot] = key;
+    indices_[slot] = static_cast<png_byte>(colours.size());
+    colours.push_back(rgb);
+    return indices_[slot];
+  }
+
+ private:
+  static constexpr std::uint32_t USED = 1u << 24;  // marks a taken slot (colours have 24 bits)
+  static constexpr std::size_t SLOTS = 1 << 10;  // 4 KiB of keys: in the first-level cache
+  static std::size_t slot_of(std::uint32_t rgb) { return (rgb * 2654435761u) >> (32 - 10); }
+  std::vector<std::uint32_t> keys_ = std::vector<std::uint32_t>(SLOTS, 0);
+  std::vector<png_byte> indices_ = std::vector<png_byte>(SLOTS, 0);
+};
+
 PngPixels pack(ImageView view) {
   PngPixels out;
   const auto image = view.pixels;
   const auto width = static_cast<std::size_t>(view.width);
+  const auto height = static_cast<std::size_t>(view.height);
   std::vector<std::uint32_t> colours;
+  ColourIndex lookup;
   std::vector<png_byte> index(image.size());
-  std::uint32_t last = 0;
-  png_byte last_index = 0;
   bool indexed = true;
-  for (std::size_t i = 0; i < image.size() && indexed; ++i) {
-    const std::uint32_t px = image[i] & 0xFFFFFF;
-    if (i == 0 || px != last) {
-      std::size_t k = 0;
-      while (k < colours.size() && colours[k] != px) ++k;
-      if (k == colours.size()) {
-        if (k == 256) {
-          indexed = false;
-          break;
-        }
-        colours.push_back(px);
-      }
-      last = px;
-      last_index = static_cast<png_byte>(k);
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    const int k = lookup.find_or_add(image[i] & 0xFFFFFF, colours);
+    if (k < 0) {
+      indexed = false;
+      break;
     }
-    index[i] = last_index;
+    index[i] = static_cast<png_byte>(k);
   }
 
   if (!indexed) {
     out.colour_type = PNG_COLOR_TYPE_RGB;
     out.bit_depth = 8;
     out.stride = width * 3;
-    out.data.resize(out.stride * view.height);
+    out.data.resize(out.stride * height);
     for (std::size_t i = 0; i < image.size(); ++i) {
       out.data[3 * i] = static_cast<png_byte>(image[i] >> 16);
       out.data[3 * i + 1] = static_cast<png_byte>(image[i] >> 8);
@@ -99,11 +118,15 @@ PngPixels pack(ImageView view) {
     for (const std::uint32_t c : colours)
       out.palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
     if (colours.size() <= 16) {
+      // Two pixels a byte, the left one in the high half; an odd last pixel fills a high half.
       out.stride = (width + 1) / 2;
-      out.data.assign(out.stride * view.height, 0);
-      for (std::size_t y = 0; y < static_cast<std::size_t>(view.height); ++y)
-        for (std::size_t x = 0; x < width; ++x)
-          out.data[y * out.stride + x / 2] |= static_cast<png_byte>(index[y * width + x] << (x % 2 ? 0 : 4));
+      out.data.resize(out.stride * height);
+      for (std::size_t y = 0; y < height; ++y) {
+        const png_byte* from = index.data() + y * width;
+        png_byte* to = out.data.data() + y * out.stride;
+        for (std::size_t x = 0; x + 1 < width; x += 2) to[x / 2] = static_cast<png_byte>(from[x] << 4 | from[x + 1]);
+        if (width % 2) to[width / 2] = static_cast<png_byte>(from[width - 1] << 4);
+      }
     } else {
       out.bit_depth = 8;
       out.stride = width;

@@ -1,5 +1,5 @@
 // Costs of the rasteriser: a frame where every cell changed, a frame that moves the whole
-// picture, a frame where only DAC entry 5 changed, a frame where nothing changed, and PNG output.
+// picture, a frame where only DAC entry 5 changed, a frame where nothing changed, and PNG output (whole, and the encoding alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -82,5 +82,20 @@ void BM_WritePng(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
+
+// The same PNG into a stream that is already open: the encoding alone, without the staged file.
+void BM_EncodePng(benchmark::State& state) {
+  pc::VgaState vga = menu_like();
+  render::Renderer renderer;
+  renderer.render({1, &vga});
+  std::FILE* file = std::tmpfile();
+  std::string reason;
+  for (auto _ : state) {
+    std::rewind(file);
+    if (!image::encode_png(file, render::view(renderer.image()), reason)) state.SkipWithError(reason.c_str());
+  }
+  std::fclose(file);
+}
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace

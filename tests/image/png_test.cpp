@@ -68,6 +68,33 @@ TEST(Png, ImagesOfAnySizeReadBackWithTheDisplayAspect) {
   }
 }
 
+// The icons: square pixels with alpha through libpng, read back exactly, with no display aspect;
+// and pictures of more than 16 and of more than 256 colours.
+TEST(Png, RgbaAndManyColoursReadBackExactly) {
+  struct Case {
+    const char* what;
+    image::PngKind kind;
+    int colours;           // 0: every pixel its own colour and alpha
+    std::string phys;
+  } cases[] = {{"an icon with alpha", image::PngKind::rgba, 0, ""},
+               {"a picture of 200 colours", image::PngKind::picture, 200, "27:20 0"},
+               {"a picture of every colour", image::PngKind::picture, 0, "27:20 0"}};
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> pixels(33 * 17);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const auto v = static_cast<std::uint32_t>(c.colours ? i % c.colours * 0x010305u : i * 2654435761u);
+      pixels[i] = c.kind == image::PngKind::rgba ? v : 0xFF000000u | (v & 0xFFFFFF);
+    }
+    const std::string path = temp_path("kinds.png");
+    std::string error;
+    ASSERT_TRUE(image::write_png(path, render::ImageView{pixels, 33, 17}, error, c.kind)) << error;
+    const auto read = read_png(path);
+    EXPECT_EQ(read.phys, c.phys) << c.what;
+    EXPECT_EQ(read.pixels, pixels) << c.what;
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(Png, FailuresNameThePathAndTheCause) {
   const auto image = Screen().fresh();
   const std::string dir = temp_path("dir");
