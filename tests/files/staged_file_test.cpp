@@ -1,13 +1,20 @@
-// Files that appear whole or not at all: the staged file under every way a write can fail,
-// and the PNG writer on top of it.
+// Files that appear whole or not at all: the staged file under every way a write can fail, its
+// modes, links and signals, and the PNG writer on top of it; whole files read and written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
-#include "image/png.h"
+#include "files/read_file.h"
+#include "files/remove_on_signals.h"
 #include "files/staged_file.h"
+#include "files/write_all.h"
+#include "image/png.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/sim_run.h"
@@ -170,4 +177,121 @@ TEST(StagedFile, DevicesAreWrittenInPlace) {
   write_text(*f, "gone");
   EXPECT_TRUE(f->commit(error)) << error;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A replaced file keeps its permission bits, so a private file stays private; a link not to be
+// followed is replaced itself, as is a FIFO, and nothing outside the folder changes.
+TEST(StagedFile, ReplacedFilesKeepTheirModeAndLinksAreReplacedWhenAsked) {
+  const std::string dir = temp_dir();
+  write_file(dir + "/private", "old");
+  fs::permissions(dir + "/private", fs::perms::owner_read | fs::perms::owner_write);
+  write_file(dir + "/victim", "the victim's");
+  fs::create_directory(dir + "/shared");
+  fs::create_symlink("../victim", dir + "/shared/link");
+  fs::create_symlink("../nowhere", dir + "/shared/dangling");
+  ASSERT_EQ(::mkfifo((dir + "/shared/fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    files::Links links;
+  } cases[] = {{dir + "/private", files::Links::follow},
+               {dir + "/shared/link", files::Links::replace},
+               {dir + "/shared/dangling", files::Links::replace},
+               {dir + "/shared/fifo", files::Links::replace}};
+  for (const Case& c : cases) {
+    std::string error;
+    auto f = files::StagedFile::open(c.path, error, c.links);
+    ASSERT_TRUE(f) << error;
+    EXPECT_FALSE(f->in_place()) << c.path;
+    write_text(*f, "new");
+    ASSERT_TRUE(f->commit(error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.path))) << c.path;
+    EXPECT_EQ(read_file(c.path), "new") << c.path;
+  }
+  EXPECT_EQ(fs::status(dir + "/private").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read_file(dir + "/victim"), "the victim's");
+  EXPECT_FALSE(fs::exists(dir + "/nowhere"));
+  EXPECT_EQ(file_names(dir), (std::vector<std::string>{"private", "shared", "victim"}));
+  fs::remove_all(dir);
+}
+
+// A FIFO followed to is written in place: as the writer goes, or all at commit for a writer
+// that seeks.
+TEST(StagedFile, AFifoIsWrittenAsTheWriterGoesOrAtCommit) {
+  const std::string dir = temp_dir();
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  char buf[64];
+  for (const auto devices : {files::Devices::as_written, files::Devices::at_commit}) {
+    std::string error;
+    auto f = files::StagedFile::open(fifo, error, files::Links::follow, devices);
+    ASSERT_TRUE(f) << error;
+    EXPECT_TRUE(f->in_place());
+    write_text(*f, "bytes");
+    std::fflush(f->stream());
+    const bool as_written = devices == files::Devices::as_written;
+    const ssize_t before = ::read(reader, buf, sizeof buf);
+    EXPECT_EQ(before, as_written ? 5 : -1) << "before the commit";
+    ASSERT_TRUE(f->commit(error)) << error;
+    const ssize_t after = ::read(reader, buf, sizeof buf);
+    if (as_written) EXPECT_LE(after, 0) << "nothing more at the commit";
+    else EXPECT_EQ(after, 5) << "all at the commit";
+  }
+  ::close(reader);
+  EXPECT_EQ(file_names(dir), std::vector<std::string>{"fifo"});
+  fs::remove_all(dir);
+}
+
+// Ended by a signal while files are staged: the handlers remove every temporary file, then the
+// process ends by that signal.
+TEST(StagedFile, ASignalRemovesEveryTemporaryFile) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string dir = temp_dir();
+    write_file(dir + "/kept", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      files::remove_staged_files_on_signals();
+      std::string error;
+      auto a = files::StagedFile::open(dir + "/kept", error);
+      auto b = files::StagedFile::open(dir + "/new", error);
+      if (!a || !b) ::_exit(3);
+      write_text(*a, "never seen");
+      std::fflush(a->stream());
+      ::raise(sig);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << ": status " << status;
+    EXPECT_EQ(file_names(dir), std::vector<std::string>{"kept"}) << sig;
+    EXPECT_EQ(read_file(dir + "/kept"), "old");
+    fs::remove_all(dir);
+  }
+}
+
+// Reading a whole file and writing all of a buffer: the bytes, or the cause.
+TEST(WholeFiles, ReadAndWrittenWholeOrTheCauseIsSaid) {
+  const std::string dir = temp_dir();
+  const std::string big(300000, 'v');
+  write_file(dir + "/big", big);
+  std::string error;
+  EXPECT_EQ(files::read_whole_file(dir + "/big", error), big);
+  EXPECT_FALSE(files::read_whole_file(dir, error));
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_FALSE(files::read_whole_file(dir + "/none", error));
+  EXPECT_EQ(error, "No such file or directory");
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full >= 0) {
+    EXPECT_FALSE(files::write_all(full, big, error));
+    EXPECT_EQ(error, "No space left on device");
+    ::close(full);
+  }
+  const int out = ::open((dir + "/copy").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(out, 0);
+  EXPECT_TRUE(files::write_all(out, big, error)) << error;
+  ::close(out);
+  EXPECT_EQ(read_file(dir + "/copy"), big);
+  fs::remove_all(dir);
 }
