@@ -9,12 +9,12 @@
 
 #include "capture/credits.h"
 #include "capture/scene_formats.h"
-#include "render/whole_picture.h"
 #include "content/picture_spans.h"
-#include "render/font.h"
-#include "image/png.h"
 #include "files/remove_on_signals.h"
 #include "files/staged_file.h"
+#include "image/png.h"
+#include "render/font.h"
+#include "render/whole_picture.h"
 #include "text/quote.h"
 
 namespace capture {

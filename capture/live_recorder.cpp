@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "capture/capture_name.h"
-#include "pc/time.h"
-#include "image/apng_writer.h"
-#include "render/render.h"
 #include "files/staged_file.h"
+#include "image/apng_writer.h"
+#include "pc/time.h"
+#include "render/render.h"
 
 namespace capture {
 

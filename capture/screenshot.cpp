@@ -2,8 +2,8 @@
 
 #include "capture/capture_name.h"
 #include "capture/pictures_folder.h"
-#include "image/png.h"
 #include "files/staged_file.h"
+#include "image/png.h"
 
 namespace capture {
 

@@ -11,8 +11,8 @@
 #include "capture/live_recorder.h"
 #include "capture/screenshot.h"
 #include "content/picture_spans.h"
-#include "pc/time.h"
 #include "image/apng_writer.h"
+#include "pc/time.h"
 #include "render/render.h"
 
 namespace {

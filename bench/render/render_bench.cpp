@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/vga_state.h"
 #include "image/png.h"
+#include "pc/vga_state.h"
 #include "render/render.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "files/read_file.h"
-#include "files/staged_file.h"
-#include "files/write_all.h"
 #include "content/compiler/pic_emit.h"
 #include "content/compiler/pic_source.h"
 #include "content/compiler/picture_table.h"
+#include "files/read_file.h"
+#include "files/staged_file.h"
+#include "files/write_all.h"
 
 namespace {
 

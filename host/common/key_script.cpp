@@ -3,9 +3,9 @@
 #include <array>
 #include <charconv>
 
+#include "files/read_file.h"
 #include "host/common/key_table.h"
 #include "host/common/quote.h"
-#include "files/read_file.h"
 
 namespace host {
 

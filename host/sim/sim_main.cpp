@@ -16,8 +16,8 @@
 #include "host/sim/outputs.h"
 #include "host/sim/sim_options.h"
 #include "host/sim/sim_recording.h"
-#include "pc/emulated_pc.h"
 #include "image/png.h"
+#include "pc/emulated_pc.h"
 #include "render/render.h"
 
 namespace {

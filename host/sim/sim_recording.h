@@ -6,8 +6,8 @@
 
 #include "host/sim/outputs.h"
 #include "host/sim/sim_options.h"
-#include "pc/vga_state.h"
 #include "image/apng_writer.h"
+#include "pc/vga_state.h"
 
 namespace sim {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <span>
 
-#include "render/whole_picture.h"
 #include "content/pictures.h"
 #include "pc/vga_state.h"
 #include "render/render.h"
+#include "render/whole_picture.h"
 
 namespace look {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "image/png.h"
+#include "pc/vga_state.h"
 #include "render/whole_picture.h"
 #include "tools/look/picture_names.h"
-#include "pc/vga_state.h"
-#include "image/png.h"
 
 namespace {
 
