@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "image/png.h"
@@ -71,11 +72,15 @@ void BM_Unchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_Unchanged);
 
+// A PNG file replaced again and again, in /tmp or in VELQ_BENCH_DIR. On ext4 the rename over
+// the file just written starts its writeback (auto_da_alloc) and freeing the replaced file waits
+// for the one before: a tmpfs such as /dev/shm shows the writer without the disk.
 void BM_WritePng(benchmark::State& state) {
   pc::VgaState vga = menu_like();
   render::Renderer renderer;
   renderer.render({1, &vga});
-  const std::string path = "/tmp/velq_render_bench_" + std::to_string(::getpid()) + ".png";
+  const char* dir = std::getenv("VELQ_BENCH_DIR");
+  const std::string path = std::string(dir ? dir : "/tmp") + "/velq_render_bench_" + std::to_string(::getpid()) + ".png";
   std::string error;
   for (auto _ : state)
     if (!image::write_png(path, renderer.image(), error)) state.SkipWithError(error.c_str());
