@@ -3,7 +3,7 @@
 //
 // The host's thread (the program's) hands over each frame it is given with offer(): a copy
 // of the VGA state into a bounded queue, no waiting, no allocation. A second thread renders
-// the frames with a renderer of its own and encodes them (see render/apng_writer.h). If that
+// the frames with a renderer of its own and encodes them (see image/apng_writer.h). If that
 // thread falls behind and the queue is full, a frame is skipped: the one before it shows a
 // frame longer, the timing stays exact, and the next frame shows the display as it then is.
 //
