@@ -28,7 +28,7 @@ CaptureTarget capture_target(const std::string& folder, std::chrono::system_cloc
   return t;
 }
 
-bool commit_under_free_name(render::StagedFile& file, const CaptureTarget& target, std::string& path,
+bool commit_under_free_name(files::StagedFile& file, const CaptureTarget& target, std::string& path,
                             std::string& error) {
   const std::string& folder = target.folder;
   const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -40,7 +40,7 @@ bool commit_under_free_name(render::StagedFile& file, const CaptureTarget& targe
   }
   file.discard();
   errno = EEXIST;
-  error = render::write_error(dir + capture_file_name(target.local, 1, target.extension));
+  error = files::write_error(dir + capture_file_name(target.local, 1, target.extension));
   return false;
 }
 

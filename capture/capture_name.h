@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/staged_file.h"
+#include "files/staged_file.h"
 
 namespace capture {
 
@@ -28,7 +28,7 @@ CaptureTarget capture_target(const std::string& folder, std::chrono::system_cloc
 
 // Commits `file` into the target's folder under the first free name; the path it got in `path`.
 // False (with a one-line `error`) when it cannot be written there.
-bool commit_under_free_name(render::StagedFile& file, const CaptureTarget& target, std::string& path,
+bool commit_under_free_name(files::StagedFile& file, const CaptureTarget& target, std::string& path,
                             std::string& error);
 
 }  // namespace capture

@@ -5,24 +5,44 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "capture/credits.h"
 #include "capture/scene_formats.h"
-#include "capture/whole_picture.h"
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
+#include "files/remove_on_signals.h"
+#include "files/staged_file.h"
+#include "image/png.h"
 #include "render/font.h"
-#include "render/png.h"
-#include "render/staged_file.h"
+#include "render/whole_picture.h"
+#include "text/quote.h"
 
 namespace capture {
 
 namespace {
 
+// Each file replaces the name in the folder, whatever is there: a symbolic link planted in a
+// shared folder is replaced itself, never followed, so nothing outside the folder changes.
+std::optional<files::StagedFile> open_in_folder(const std::string& path, std::string& error) {
+  return files::StagedFile::open(path, error, files::Links::replace);
+}
+
 bool write_bytes(const std::string& path, const std::string& bytes, std::string& error) {
-  auto file = render::StagedFile::open(path, error);
+  auto file = open_in_folder(path, error);
   if (!file) return false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
-    error = render::write_error(path);
+    error = files::write_error(path);
+    return false;
+  }
+  return file->commit(error);
+}
+
+bool write_png(const std::string& path, image::ImageView pixels, std::string& error) {
+  auto file = open_in_folder(path, error);
+  if (!file) return false;
+  std::string reason;
+  if (!image::encode_png(file->stream(), pixels, reason)) {
+    error = file->error_line(reason);
     return false;
   }
   return file->commit(error);
@@ -35,7 +55,7 @@ ExportResult export_pack(const std::string& dir) {
   struct stat st;
   const bool found = ::stat(dir.c_str(), &st) == 0;
   if (!found || !S_ISDIR(st.st_mode)) {
-    r.error = "cannot export to '" + dir + "': " + std::strerror(found ? ENOTDIR : errno);
+    r.error = "cannot export to " + text::quoted(dir) + ": " + std::strerror(found ? ENOTDIR : errno);
     return r;
   }
   const auto palette = start_up_palette();
@@ -46,10 +66,10 @@ ExportResult export_pack(const std::string& dir) {
     const Credit& credit = CREDITS[i];  // in the same order
     const Picture p{named.cells, named.info->shown_rows, named.info->label, credit.author, credit.group, PARTY_DATE};
     const std::string stem = base + std::string(named.info->label);
-    const WholePicture whole = render_whole(p.cells, p.rows);
+    const render::WholePicture whole = render::render_whole(p.cells, p.rows);
     if (!write_bytes(stem + ".bin", binary_text(p), r.error) ||
         !write_bytes(stem + ".xb", xbin(p, palette, render::font_glyphs), r.error) ||
-        !render::write_png(stem + ".png", whole.view(), r.error))
+        !write_png(stem + ".png", whole.view(), r.error))
       return r;
     for (const char* ext : {".bin", ".xb", ".png"}) r.written.push_back(stem + ext);
   }
@@ -58,6 +78,7 @@ ExportResult export_pack(const std::string& dir) {
 }
 
 int export_command(const std::string& dir) {
+  files::remove_staged_files_on_signals();
   const ExportResult r = export_pack(dir);
   if (!r.ok) {
     std::fprintf(stderr, "velquorinth: %s\n", r.error.c_str());

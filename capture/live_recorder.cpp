@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "capture/capture_name.h"
+#include "files/staged_file.h"
+#include "image/apng_writer.h"
 #include "pc/time.h"
-#include "render/apng_writer.h"
 #include "render/render.h"
-#include "render/staged_file.h"
 
 namespace capture {
 
@@ -27,7 +27,7 @@ struct Slot {
 
 struct LiveRecorder::Session {
   CaptureTarget target;
-  render::StagedFile file;
+  files::StagedFile file;
   std::vector<Slot> slots = std::vector<Slot>(QUEUE_FRAMES);
 
   // The queue: the host's thread moves head, the encoder's tail; `signal` changes whenever
@@ -42,17 +42,20 @@ struct LiveRecorder::Session {
 
   // The encoder's thread only, until it is joined.
   render::Renderer renderer;
-  std::unique_ptr<render::ApngWriter> writer;
+  std::unique_ptr<image::ApngWriter> writer;
   std::uint64_t first_encoded = 0;
   std::thread encoder;
 
-  explicit Session(render::StagedFile f) : file(std::move(f)) {
-    writer = std::make_unique<render::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT,
-                                                  render::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
+  explicit Session(files::StagedFile f) : file(std::move(f)) {
+    writer = std::make_unique<image::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT,
+                                                  image::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
   }
 
+  // The first write that fails stops the recording: its temporary file goes at once (a full
+  // disk does not stay full until the user presses the key again), and nothing more is encoded.
   void fail(const std::string& why) {
-    failure_message = "Recording failed: cannot write '" + file.target() + "': " + why;
+    file.discard();
+    failure_message = "Recording failed: " + file.error_line(why) + " (stopped, nothing kept)";
     failed.store(true, std::memory_order_release);
   }
 
@@ -101,7 +104,7 @@ bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::t
   }
   CaptureTarget target = capture_target(folder, when, ".apng");
   std::string error;
-  auto file = render::StagedFile::open(target.first, error);
+  auto file = files::StagedFile::open(target.first, error);
   if (!file) {
     message = "Recording failed: " + error;
     return false;
@@ -164,7 +167,7 @@ StopResult LiveRecorder::stop() {
   std::string error;
   if (!s->writer->finish(end)) {
     s->file.discard();
-    r.message = "Recording failed: cannot write '" + s->file.target() + "': " + s->writer->error();
+    r.message = "Recording failed: " + s->file.error_line(s->writer->error());
     return r;
   }
   if (!commit_under_free_name(s->file, s->target, r.path, error)) {
@@ -174,7 +177,7 @@ StopResult LiveRecorder::stop() {
   r.ok = true;
   r.frames = end - s->first_encoded;
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(render::frames_to_ms(r.frames, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ})) / 1000);
+  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(image::frames_to_ms(r.frames, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ})) / 1000);
   r.message = "Recording saved: " + r.path + " (" + seconds + " s" +
               (r.skipped ? ", " + std::to_string(r.skipped) + " frames skipped" : std::string()) + ")";
   return r;

@@ -3,7 +3,7 @@
 //
 // The host's thread (the program's) hands over each frame it is given with offer(): a copy
 // of the VGA state into a bounded queue, no waiting, no allocation. A second thread renders
-// the frames with a renderer of its own and encodes them (see render/apng_writer.h). If that
+// the frames with a renderer of its own and encodes them (see image/apng_writer.h). If that
 // thread falls behind and the queue is full, a frame is skipped: the one before it shows a
 // frame longer, the timing stays exact, and the next frame shows the display as it then is.
 //
@@ -57,8 +57,9 @@ class LiveRecorder {
   // Every frame the host is given while recording, in order. Never blocks.
   void offer(const pc::Frame& frame);
 
-  // Why the recording failed (a write error on the encoder's thread), as soon as it did; the
-  // recording then stops taking frames and stop() reports the same.
+  // Why the recording failed (a write error on the encoder's thread), as soon as it did; by
+  // then its temporary file is removed, and the recording takes no more frames. stop() reports
+  // the same and makes the recorder idle.
   std::optional<std::string> failure() const;
 
   // Ends the recording after the last frame offered: waits for the encoder to finish the

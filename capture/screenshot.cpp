@@ -2,8 +2,8 @@
 
 #include "capture/capture_name.h"
 #include "capture/pictures_folder.h"
-#include "render/png.h"
-#include "render/staged_file.h"
+#include "files/staged_file.h"
+#include "image/png.h"
 
 namespace capture {
 
@@ -18,10 +18,10 @@ SaveResult save_screenshot(const render::Image& image, const std::string& folder
   // Staged under the first name; it moves to the first free one when complete.
   const CaptureTarget target = capture_target(folder, when, ".png");
   std::string error;
-  auto file = render::StagedFile::open(target.first, error);
+  auto file = files::StagedFile::open(target.first, error);
   if (!file) return failed(error);
   std::string reason;
-  if (!render::encode_png(file->stream(), render::view(image), reason))
+  if (!image::encode_png(file->stream(), render::view(image), reason))
     return failed("cannot write '" + target.first + "': " + reason);
   std::string path;
   if (!commit_under_free_name(*file, target, path, error)) return failed(error);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <span>
 
 #include "pc/vga_state.h"
 
@@ -20,6 +20,15 @@ struct Area {
   int x = 0, y = 0, w = 0, h = 0;
   friend bool operator==(const Area&, const Area&) = default;
 };
+
+// Pixels of any size, 0xFFRRGGBB, row after row, top row first: pixels.size() == width * height.
+struct ImageView {
+  std::span<const std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+};
+
+inline ImageView view(const Image& image) { return {image, WIDTH, HEIGHT}; }
 
 class Renderer {
  public:
@@ -39,9 +48,5 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Writes 720x400 pixels as a PNG file (with the display's pixel aspect and written whole or not
-// at all, see png.h); on failure returns false and says why in `error`.
-bool write_png(const std::string& path, const Image& image, std::string& error);
 
 }  // namespace render

@@ -18,22 +18,27 @@ RULES = {
     "app/": ["viewer/", "machine/", "content/pictures.h"],
     "viewer/": ["machine/"],
     "machine/": ["pc/io.h", "pc/cpu.h", "pc/console_runtime.h"],
-    # The pictures use the program's types; the tools that build and show them are hosts of
-    # their own.
+    # The pictures use the program's types; their compiler is a host tool of its own.
     "content/": ["machine/types.h"],
-    "content/compiler/": ["content/", "machine/types.h", "text/"],
+    "content/compiler/": ["content/", "machine/types.h", "text/", "files/"],
     "content/generators/": ["text/"],
-    "content/look/": ["content/", "machine/types.h", "pc/vga_state.h", "render/", "capture/whole_picture.h"],
-    # The emulated PC, the rasteriser (which reads the VGA's state only) and the text library.
+    # The emulated PC, the rasteriser (which reads the VGA's state only), the text library and
+    # the files library on the ground floor; images above files and the rasteriser's pixels.
     "pc/": [],
     "render/": ["pc/vga_state.h"],
     "text/": [],
-    # Screenshots, recordings and exports: the rasteriser, the frame clock, and the pictures.
-    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "content/"],
+    "files/": ["text/quote.h"],
+    "image/": ["files/", "render/render.h"],
+    # Screenshots, recordings and exports: the rasteriser, images, files, the frame clock, and
+    # the pictures.
+    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "image/", "files/", "content/", "text/quote.h"],
+    # Build-time tools that show the pictures (velquorinth-look, velq-icon): hosts of their own
+    # for the pictures, the rasteriser and images; nothing of the hosts or the captures.
+    "tools/look/": ["content/", "machine/types.h", "pc/vga_state.h", "render/", "image/", "files/"],
     # The hosts: the PC, the rasteriser, what hosts share, and the program only through its
     # entry point, which host/common runs.
-    "host/common/": ["pc/", "app/main.h"],
-    "host/sim/": ["host/common/", "pc/", "render/"],
+    "host/common/": ["pc/", "app/main.h", "text/quote.h", "files/read_file.h"],
+    "host/sim/": ["host/common/", "pc/", "render/", "image/", "files/"],
     "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "render/render.h", "render/scaler.h", "text/",
                        "capture/screenshot.h", "capture/pictures_folder.h"],
     # The window module holds the window host alone: no emulated PC, no program.

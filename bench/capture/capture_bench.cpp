@@ -10,9 +10,9 @@
 
 #include "capture/live_recorder.h"
 #include "capture/screenshot.h"
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
+#include "image/apng_writer.h"
 #include "pc/time.h"
-#include "render/apng_writer.h"
 #include "render/render.h"
 
 namespace {
@@ -87,7 +87,7 @@ void BM_EncodeScrolledFrame(benchmark::State& state) {
   std::copy(tutorial.begin(), tutorial.end(), vga.text.begin());
   render::Renderer renderer;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
-  render::ApngWriter writer(file.get(), render::WIDTH, render::HEIGHT, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ},
+  image::ApngWriter writer(file.get(), render::WIDTH, render::HEIGHT, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ},
                             static_cast<int>(state.range(0)));
   std::uint64_t f = 0;
   for (auto _ : state) {

@@ -1,11 +1,13 @@
 // Costs of the rasteriser: a frame where every cell changed, a frame that moves the whole
-// picture, a frame where only DAC entry 5 changed, a frame where nothing changed, and PNG output.
+// picture, a frame where only DAC entry 5 changed, a frame where nothing changed, and PNG output (whole, and the encoding alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "image/png.h"
 #include "pc/vga_state.h"
 #include "render/render.h"
 
@@ -70,16 +72,35 @@ void BM_Unchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_Unchanged);
 
+// A PNG file replaced again and again, in /tmp or in VELQ_BENCH_DIR. On ext4 the rename over
+// the file just written starts its writeback (auto_da_alloc) and freeing the replaced file waits
+// for the one before: a tmpfs such as /dev/shm shows the writer without the disk.
 void BM_WritePng(benchmark::State& state) {
   pc::VgaState vga = menu_like();
   render::Renderer renderer;
   renderer.render({1, &vga});
-  const std::string path = "/tmp/velq_render_bench_" + std::to_string(::getpid()) + ".png";
+  const char* dir = std::getenv("VELQ_BENCH_DIR");
+  const std::string path = std::string(dir ? dir : "/tmp") + "/velq_render_bench_" + std::to_string(::getpid()) + ".png";
   std::string error;
   for (auto _ : state)
-    if (!render::write_png(path, renderer.image(), error)) state.SkipWithError(error.c_str());
+    if (!image::write_png(path, renderer.image(), error)) state.SkipWithError(error.c_str());
   std::remove(path.c_str());
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
+
+// The same PNG into a stream that is already open: the encoding alone, without the staged file.
+void BM_EncodePng(benchmark::State& state) {
+  pc::VgaState vga = menu_like();
+  render::Renderer renderer;
+  renderer.render({1, &vga});
+  std::FILE* file = std::tmpfile();
+  std::string reason;
+  for (auto _ : state) {
+    std::rewind(file);
+    if (!image::encode_png(file, render::view(renderer.image()), reason)) state.SkipWithError(reason.c_str());
+  }
+  std::fclose(file);
+}
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace

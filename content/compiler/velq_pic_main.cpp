@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "content/compiler/file_io.h"
 #include "content/compiler/pic_emit.h"
 #include "content/compiler/pic_source.h"
 #include "content/compiler/picture_table.h"
+#include "files/read_file.h"
+#include "files/staged_file.h"
+#include "files/write_all.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr const char* USAGE =
 
 std::optional<pic::Picture> compile(const std::string& path) {
   std::string error;
-  const auto text = pic::read_file(path, error);
+  const auto text = files::read_whole_file(path, error);
   if (!text) {
     std::fprintf(stderr, "%s: cannot read: %s\n", path.c_str(), error.c_str());
     return std::nullopt;
@@ -40,7 +42,7 @@ int canonical(const std::string& path) {
   for (const auto& e : back.errors) std::fprintf(stderr, "%s: %s\n", path.c_str(), e.c_str());
   if (!back.errors.empty()) return 1;
   std::string error;
-  if (!pic::write_all(STDOUT_FILENO, back.text, error)) {
+  if (!files::write_all(STDOUT_FILENO, back.text, error)) {
     std::fprintf(stderr, "velq-pic: cannot write the canonical source of %s to standard output: %s\n",
                  path.c_str(), error.c_str());
     return 1;
@@ -82,8 +84,8 @@ int build(const std::string& out_path, const std::vector<std::string>& sources) 
   if (!ok) return 1;
   // Written beside the target and renamed, so a failed build never leaves a half file.
   std::string error;
-  if (!pic::replace_file(out_path, pic::emit_cpp(cells), error)) {
-    std::fprintf(stderr, "%s: cannot write: %s\n", out_path.c_str(), error.c_str());
+  if (!files::replace_file(out_path, pic::emit_cpp(cells), error)) {
+    std::fprintf(stderr, "velq-pic: %s\n", error.c_str());
     return 1;
   }
   return 0;
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
       out = args[++i];
     } else if (args[i] == "--help" || args[i] == "-h") {
       std::string error;
-      if (!pic::write_all(STDOUT_FILENO, USAGE, error)) {
+      if (!files::write_all(STDOUT_FILENO, USAGE, error)) {
         std::fprintf(stderr, "velq-pic: cannot write to standard output: %s\n", error.c_str());
         return 1;
       }

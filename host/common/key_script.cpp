@@ -3,9 +3,9 @@
 #include <array>
 #include <charconv>
 
+#include "files/read_file.h"
 #include "host/common/key_table.h"
 #include "host/common/quote.h"
-#include "host/common/read_file.h"
 
 namespace host {
 
@@ -100,7 +100,7 @@ std::optional<std::vector<KeyEvent>> parse_key_script(std::string_view text, std
 
 std::optional<std::vector<KeyEvent>> load_key_script(const std::string& path, std::string& error) {
   std::string why;
-  const auto text = read_whole_file(path, why);
+  const auto text = files::read_whole_file(path, why);
   if (!text) {
     error = "cannot read " + quoted(path) + ": " + why;
     return std::nullopt;

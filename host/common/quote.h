@@ -1,13 +1,9 @@
-// Quoting what a user gave us in an error line: control bytes and bytes outside ASCII escaped
-// as \xHH (so nothing reaches the terminal raw), and long input cut short.
+// The hosts quote what a user gave them as text/quote.h does.
 #pragma once
-#include <cstddef>
-#include <string>
-#include <string_view>
+#include "text/quote.h"
 
 namespace host {
 
-// 'text' in single quotes; at most `limit` bytes of it are shown, then "...".
-std::string quoted(std::string_view text, std::size_t limit = 80);
+using text::quoted;
 
 }  // namespace host

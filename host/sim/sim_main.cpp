@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "files/remove_on_signals.h"
 #include "host/common/key_script.h"
 #include "host/common/quote.h"
 #include "host/common/run_program.h"
 #include "host/sim/outputs.h"
 #include "host/sim/sim_options.h"
 #include "host/sim/sim_recording.h"
+#include "image/png.h"
 #include "pc/emulated_pc.h"
-#include "render/png.h"
 #include "render/render.h"
 
 namespace {
@@ -74,7 +75,7 @@ class SimHost final : public pc::Host {
     if (!renderer_) renderer_ = std::make_unique<render::Renderer>();
     renderer_->render(frame);
     std::string reason;
-    if (!render::encode_png(f.file->stream(), render::view(renderer_->image()), reason)) {
+    if (!image::encode_png(f.file->stream(), render::view(renderer_->image()), reason)) {
       error_ = f.file->error_line(reason);
       report(false);
     }
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
   // Files no output may replace: the key script, and where standard output and error go.
   std::vector<sim::ReservedFile> reserved;
   std::vector<host::KeyEvent> events;
-  if (const auto out = sim::regular_file_identity(STDOUT_FILENO)) reserved.push_back({"standard output's file", *out});
-  if (const auto err = sim::regular_file_identity(STDERR_FILENO)) reserved.push_back({"standard error's file", *err});
+  if (const auto out = sim::descriptor_identity(STDOUT_FILENO)) reserved.push_back({"standard output's file", *out});
+  if (const auto err = sim::descriptor_identity(STDERR_FILENO)) reserved.push_back({"standard error's file", *err});
   if (options->keys) {
     auto parsed = host::load_key_script(*options->keys, error);
     if (!parsed) return fail(error);
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
   }
 
   // Every output is known to be writable, and no two of them one file, before anything runs.
+  // A run ended by a signal leaves no temporary file behind.
+  files::remove_staged_files_on_signals();
   sim::Outputs outputs;
   sim::OutputFile* trace = options->trace ? &outputs.add("--trace", *options->trace) : nullptr;
   std::vector<FrameOutput> dumps, pngs;

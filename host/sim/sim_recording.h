@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "host/sim/output_file.h"
+#include "host/sim/outputs.h"
 #include "host/sim/sim_options.h"
+#include "image/apng_writer.h"
 #include "pc/vga_state.h"
-#include "render/apng_writer.h"
 
 namespace sim {
 
@@ -18,16 +18,17 @@ class SimRecording {
 
   // Every frame the display shows, in order. False (with `error`) when writing failed.
   bool present(const pc::Frame& frame, std::string& error);
-  // After the run the display goes on showing `last` to the end of the range.
+  // The run ended with `last`: the recording ends with it (a range past the end holds what
+  // there is); a range that begins after it holds the last frame once.
   bool finish(const pc::Frame& last, std::string& error);
 
  private:
-  bool complete(std::string& error);
+  bool complete(std::uint64_t end, std::string& error);
 
   Recording range_;
   OutputFile* file_;
   std::unique_ptr<render::Renderer> renderer_;
-  std::unique_ptr<render::ApngWriter> writer_;
+  std::unique_ptr<image::ApngWriter> writer_;
   bool done_ = false;
 };
 

@@ -47,9 +47,9 @@ void Captures::frame(const pc::Frame& frame) {
 
 void Captures::tick(Time now) {
   if (!failure_said_ && recorder_.recording()) {
-    if (const auto failed = recorder_.failure()) {
+    if (recorder_.failure()) {
       failure_said_ = true;
-      say(*failed, now);
+      say(recorder_.stop().message, now);  // stopped: the next key starts a new recording
     }
   }
   if (title_until_ && now >= *title_until_) {

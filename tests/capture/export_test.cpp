@@ -3,13 +3,19 @@
 // the program's own pictures and with what the simulator shows.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "capture/export.h"
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 #include "render/font.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/path_lookup.h"
@@ -307,4 +313,72 @@ TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
   fs::permissions(locked, fs::perms::owner_all);
   fs::remove_all(dir);
   fs::remove_all(fs::path(message).parent_path());
+}
+
+// What others planted in the folder: a link is replaced itself and never followed, so nothing
+// outside the folder changes; a FIFO is replaced, not written (which would wait for a reader).
+TEST(ExportFolder, PlantedLinksAndFifosAreReplacedNeverFollowed) {
+  const std::string dir = temp_dir();
+  fs::create_directories(dir + "/shared");
+  write_file(dir + "/victim", "the victim's file");
+  fs::create_symlink("../victim", dir + "/shared/Menu.bin");
+  fs::create_symlink(dir + "/victim", dir + "/shared/Menu.png");
+  fs::create_symlink("../nowhere", dir + "/shared/Menu.xb");
+  ASSERT_EQ(::mkfifo((dir + "/shared/Editorial.bin").c_str(), 0600), 0);
+  const RunResult r = run({VELQ_PATH, "--export", dir + "/shared"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir + "/victim"), "the victim's file");
+  EXPECT_FALSE(fs::exists(dir + "/nowhere"));
+  for (const char* name : {"Menu.bin", "Menu.png", "Menu.xb", "Editorial.bin"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/shared/" + name))) << name;
+    EXPECT_GT(fs::file_size(dir + "/shared/" + name), 128u) << name;
+  }
+  fs::remove_all(dir);
+}
+
+// Error lines quote the folder's name: control bytes escaped, a long name cut.
+TEST(ExportFolder, ErrorLinesQuoteTheFolder) {
+  const std::string dir = temp_dir();
+  const std::string long_name = dir + "/" + std::string(3000, 'x');
+  struct Case {
+    std::string folder, message;
+  } cases[] = {
+      {dir + "/\x1b]0;owned\x07", "velquorinth: cannot export to '" + dir + "/\\x1b]0;owned\\x07': No such file or directory\n"},
+      {long_name, "velquorinth: cannot export to '" + long_name.substr(0, 80) + "...': File name too long\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run({VELQ_PATH, "--export", c.folder});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message);
+  }
+  fs::remove_all(dir);
+}
+
+// SIGINT or SIGTERM at any moment of an export: no hidden temporary file stays, and the
+// process ends as the signal would. The signals fall over the whole length of an export.
+TEST(ExportFolder, ASignalDuringAnExportLeavesNoTemporaryFile) {
+  const std::string dir = temp_dir();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(run({VELQ_PATH, "--export", dir}).status, 0);
+  const auto length = std::chrono::steady_clock::now() - start;
+  int interrupted = 0;
+  constexpr int RUNS = 40;
+  for (int i = 0; i < RUNS; ++i) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const int sig = i % 2 ? SIGTERM : SIGINT;
+    auto options = testing_support::captured();
+    options.out = testing_support::Stream::null();
+    testing_support::ChildProcess exporter({VELQ_PATH, "--export", dir}, options);
+    ASSERT_TRUE(exporter.started());
+    std::this_thread::sleep_for(length * i / RUNS);
+    exporter.signal(sig);
+    const auto status = exporter.wait_for(std::chrono::seconds(20));
+    ASSERT_TRUE(status);
+    if (*status == 128 + sig) ++interrupted;
+    else EXPECT_EQ(*status, 0) << "run " << i;
+    for (const auto& name : testing_support::file_names(dir)) EXPECT_NE(name.front(), '.') << "run " << i << ": " << name;
+  }
+  EXPECT_GT(interrupted, RUNS / 4) << "the signals fell during the exports";
+  fs::remove_all(dir);
 }

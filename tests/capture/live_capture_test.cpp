@@ -11,7 +11,7 @@
 #include "capture/live_recorder.h"
 #include "capture/screenshot.h"
 #include "render/render.h"
-#include "tests/capture/apng_decode.h"
+#include "tests/image/apng_decode.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/png_file.h"
@@ -214,7 +214,8 @@ TEST(LiveRecorder, FailuresLeaveNothingAndSayWhy) {
     EXPECT_EQ(r.message, "Recording stopped before a frame was shown: nothing saved");
   }
   EXPECT_TRUE(fs::is_empty(dir));
-  // The disk fills up while recording: the recorder says so while the program runs on.
+  // The disk fills up while recording: the recorder stops, removes its file and says so while
+  // the program runs on.
   const std::string message = temp_dir() + "/message";
   const int status = in_child({.max_file_bytes = 20000}, [&] {
     capture::LiveRecorder recorder;
@@ -226,15 +227,19 @@ TEST(LiveRecorder, FailuresLeaveNothingAndSayWhy) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const auto failure = recorder.failure();
+    // Gone as soon as the failure is known, before the recording is stopped.
+    const bool kept = !fs::is_empty(dir);
     const auto r = recorder.stop();
     std::FILE* f = std::fopen(message.c_str(), "w");
-    std::fprintf(f, "%s\n%s", failure.value_or("none").c_str(), r.message.c_str());
+    std::fprintf(f, "%s\n%s\n%s", failure.value_or("none").c_str(), kept ? "temporary file kept" : "temporary file gone",
+                 r.message.c_str());
     std::fclose(f);
     return r.ok ? 0 : 1;
   });
   EXPECT_EQ(status, 1);
-  const std::string expected = "Recording failed: cannot write '" + dir + "/velquorinth-19970329-220007.apng': File too large";
-  EXPECT_EQ(read_file(message), expected + "\n" + expected);
+  const std::string expected =
+      "Recording failed: cannot write '" + dir + "/velquorinth-19970329-220007.apng': File too large (stopped, nothing kept)";
+  EXPECT_EQ(read_file(message), expected + "\ntemporary file gone\n" + expected);
   EXPECT_TRUE(fs::is_empty(dir)) << "no half recording left";
   fs::remove_all(dir);
   fs::remove_all(fs::path(message).parent_path());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/image/apng_decode.h"
 #include "tests/support/files.h"
 #include "tests/support/sim_run.h"
 
@@ -69,7 +70,7 @@ TEST(SimRecord, ARecordingIsRefusedOrDroppedWithTheOtherOutputs) {
 }
 
 TEST(SimRecord, RecordingsAppearWhenTheRunIsCompleteRangesPastItsEndIncluded) {
-  // The program ends at frame 40 (Esc on the menu); a range past the end holds the last frame.
+  // The program ends at frame 40 (Esc on the menu); a range past the end holds what there is.
   const std::string dir = temp_dir();
   testing_support::write_file(dir + "/keys", "30 press esc\n31 release esc\n");
   const auto r = run_sim_args({"--keys", dir + "/keys", "--record", "10-20:" + dir + "/a.apng",
@@ -84,4 +85,33 @@ TEST(SimRecord, RecordingsAppearWhenTheRunIsCompleteRangesPastItsEndIncluded) {
 TEST(SimRecord, HelpListsRecord) {
   const auto r = run_sim_args({"--help"});
   EXPECT_NE(r.out.find("--record FROM-TO:FILE"), std::string::npos) << r.out;
+}
+
+// A recording ends with the run: a range far past the end holds the frames there were and is
+// not padded with the last one to TO (which, to the end of the clock, would fill the disk).
+TEST(SimRecord, ARangePastTheRunsEndRecordsWhatThereIs) {
+  const std::string dir = temp_dir();
+  testing_support::write_file(dir + "/keys", "10 press esc\n11 release esc\n");
+  const auto r = run_sim_args({"--keys", dir + "/keys", "--trace", dir + "/trace", "--record", "0-1000000:" + dir + "/all.apng",
+                               "--record", "5-20000000:" + dir + "/tail.apng", "--record", "500-600:" + dir + "/late.apng"});
+  ASSERT_EQ(r.status, 18) << r.err;
+  const std::string trace = read_file(dir + "/trace");
+  const auto exit_at = trace.rfind(" exit 18");
+  const auto line_start = trace.rfind('\n', exit_at) + 1;
+  const std::uint64_t last = std::stoull(trace.substr(line_start, exit_at - line_start));
+  const double frame_ms = 404100.0 / 28322.0;
+  struct Case {
+    const char* name;
+    std::uint64_t frames;  // the length it shows
+  } cases[] = {{"all.apng", last + 1}, {"tail.apng", last + 1 - 5}, {"late.apng", 1}};
+  for (const Case& c : cases) {
+    const std::string bytes = read_file(dir + "/" + c.name);
+    EXPECT_LT(bytes.size(), 200000u) << c.name;
+    const auto d = capture_test::decode_apng(bytes);
+    ASSERT_EQ(d.error, "") << c.name;
+    double ms = 0;
+    for (const auto& f : d.frames) ms += 1000.0 * f.delay_num / f.delay_den;
+    EXPECT_NEAR(ms, c.frames * frame_ms, 0.5) << c.name << ": the run's " << c.frames << " frames";
+  }
+  fs::remove_all(dir);
 }

@@ -338,10 +338,10 @@ TEST_F(PicTool, FilesThatCannotBeReadOrWrittenAreOneLineAndLeaveNothing) {
     std::string out;
     std::string line;
   } cases[] = {
-      {"-o onto a directory", build(d + "/out_dir"), "/dev/null", d + "/out_dir: cannot write: Is a directory"},
+      {"-o onto a directory", build(d + "/out_dir"), "/dev/null", "velq-pic: cannot write '" + d + "/out_dir': Is a directory"},
       {"-o into no directory", build(d + "/none/out.cpp"), "/dev/null",
-       d + "/none/out.cpp: cannot write: No such file or directory"},
-      {"-o under a file", build(d + "/menu.pic/out.cpp"), "/dev/null", d + "/menu.pic/out.cpp: cannot write: Not a directory"},
+       "velq-pic: cannot write '" + d + "/none/out.cpp': No such file or directory"},
+      {"-o under a file", build(d + "/menu.pic/out.cpp"), "/dev/null", "velq-pic: cannot write '" + d + "/menu.pic/out.cpp': Not a directory"},
       {"--canonical of a directory", {"--canonical", d + "/dir.pic"}, "/dev/null", d + "/dir.pic: cannot read: Is a directory"},
       {"--canonical onto a full disk", {"--canonical", d + "/plain_art_3.pic"}, "/dev/full",
        "velq-pic: cannot write the canonical source of " + d + "/plain_art_3.pic to standard output: No space left on device"},

@@ -13,7 +13,7 @@
 
 #include "app/menu_entries.h"
 #include "content/compiler/pic_source.h"
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 #include "content/pictures.h"
 #include "tests/support/files.h"
 

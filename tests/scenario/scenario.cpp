@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 #include "content/picture_table.h"
 #include "content/pictures.h"
 

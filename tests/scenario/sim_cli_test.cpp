@@ -3,12 +3,22 @@
 // is complete; the frame limit gives 124.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "tests/scenario/scenario.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
+#include "tests/support/unique_fd.h"
 
 using testing_support::file_names;
 using testing_support::read_file;
@@ -163,8 +173,8 @@ TEST(SimCommandLine, OutputsTakeTheirPlaceOnlyWhenTheRunIsComplete) {
   std::filesystem::remove_all(dir);
 }
 
-// The files standard output and error go to carry what the program and the simulator say: no
-// output replaces them. A pipe there takes an output as the run goes.
+// Standard output and error carry what the program and the simulator say: no output goes
+// there, whatever kind of file they are.
 TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
   const std::string dir = temp_dir();
   write_file(dir + "/keys", "10 press esc\n11 release esc\n");
@@ -183,11 +193,52 @@ TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(read_file(dir + "/err"), "velquorinth-sim: the output '/dev/stderr' (--trace) is standard error's file\n");
   }
+  // Standard output or error a pipe or a terminal, named any way: refused all the same, and
+  // nothing but the refusal is written.
+  const int tty = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(tty, 0);
+  ASSERT_EQ(::grantpt(tty), 0);
+  ASSERT_EQ(::unlockpt(tty), 0);
+  const testing_support::UniqueFd terminal(::open(::ptsname(tty), O_RDWR | O_NOCTTY));
+  ASSERT_GE(terminal.get(), 0);
+  const std::string terminal_name = ::ptsname(tty);
+  struct Case {
+    const char* what;
+    std::vector<std::string> output;
+    bool on_terminal;  // standard output is the terminal, not a pipe
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"a recording to /dev/stdout on a pipe", {"--record", "0-30:/dev/stdout"}, false,
+       "the output '/dev/stdout' (--record 0-30) is standard output's file"},
+      {"a trace to /dev/fd/1 on a pipe", {"--trace", "/dev/fd/1"}, false, "the output '/dev/fd/1' (--trace) is standard output's file"},
+      {"a dump to /proc/self/fd/1 on a pipe", {"--dump", "5:/proc/self/fd/1"}, false,
+       "the output '/proc/self/fd/1' (--dump 5) is standard output's file"},
+      {"a PNG to /dev/stderr on a pipe", {"--png", "5:/dev/stderr"}, false, "the output '/dev/stderr' (--png 5) is standard error's file"},
+      {"a PNG to /dev/stdout on a terminal", {"--png", "5:/dev/stdout"}, true, "the output '/dev/stdout' (--png 5) is standard output's file"},
+      {"a trace to the terminal by its name", {"--trace", terminal_name}, true,
+       "the output '" + terminal_name + "' (--trace) is standard output's file"},
+  };
+  for (const Case& c : cases) {
+    auto options = testing_support::captured();
+    if (c.on_terminal) options.out = testing_support::Stream::fd(terminal.get());
+    std::vector<std::string> args = {VELQ_SIM_PATH, "--keys", dir + "/keys"};
+    args.insert(args.end(), c.output.begin(), c.output.end());
+    const auto r = testing_support::run(args, options);
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_EQ(r.err, "velquorinth-sim: " + c.refusal + "\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+  }
+  char left[256];
+  ::fcntl(tty, F_SETFL, O_NONBLOCK);
+  EXPECT_LT(::read(tty, left, sizeof left), 1) << "nothing reached the terminal";
+  ::close(tty);
   {
-    const auto r = run_sim_args({"--keys", dir + "/keys", "--trace", "/dev/stdout"});
+    // /dev/null as standard output mixes nothing: it may take outputs too.
+    auto options = testing_support::captured();
+    options.out = testing_support::Stream::null();
+    const auto r = testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--trace", "/dev/stdout"}, options);
     EXPECT_EQ(r.status, 18) << r.err;
-    EXPECT_NE(r.out.find("velquorinth 1997\n\n"), std::string::npos);
-    EXPECT_NE(r.out.find("\n11 exit 18\n"), std::string::npos);
   }
   std::filesystem::remove_all(dir);
 }
@@ -239,4 +290,39 @@ TEST(SimCommandLine, HelpDescribesTheContract) {
   for (const char* word : {"--keys", "--frames", "--trace", "--dump", "--png", "--record", "--start-attr",
                            "--start-mode"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+// A run ended by SIGINT, SIGTERM or SIGHUP removes every output's temporary file, leaves the
+// targets as they were, and ends as the signal would.
+TEST(SimCommandLine, ARunEndedByASignalLeavesNoTemporaryFile) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string dir = temp_dir();
+    write_file(dir + "/kept.png", "the old picture");
+    auto options = testing_support::captured();
+    options.out = testing_support::Stream::null();
+    options.err = testing_support::Stream::null();
+    testing_support::ChildProcess sim({VELQ_SIM_PATH, "--frames", "22824479180533", "--record",
+                                       "0-22824479180533:" + dir + "/run.apng", "--trace", dir + "/trace",
+                                       "--png", "22824479180533:" + dir + "/kept.png"},
+                                      options);
+    ASSERT_TRUE(sim.started()) << sim.error();
+    // Running once the recording has grown past its first frames.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto staged_bytes = [&] {
+      std::uintmax_t bytes = 0;
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().front() == '.') bytes += e.file_size();
+      return bytes;
+    };
+    while (staged_bytes() < 100000 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(staged_bytes(), 100000u) << "the run wrote its outputs";
+    sim.signal(sig);
+    EXPECT_EQ(sim.wait_for(std::chrono::seconds(10)), 128 + sig) << "ends as signal " << sig << " would";
+    ASSERT_TRUE(sim.wait_status());
+    EXPECT_TRUE(WIFSIGNALED(*sim.wait_status())) << sig;
+    EXPECT_EQ(file_names(dir), std::vector<std::string>{"kept.png"}) << "signal " << sig;
+    EXPECT_EQ(read_file(dir + "/kept.png"), "the old picture");
+    fs::remove_all(dir);
+  }
 }

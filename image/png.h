@@ -1,0 +1,34 @@
+// PNG files of rendered pixels. Every picture PNG written here carries a pHYs chunk with the
+// pixel aspect of the 720x400 display as a CRT shows it, 4:3: a pixel is 27/20 as tall as wide,
+// so 27 pixels a unit across and 20 down (unit unknown). Viewers that read it show the picture
+// as the monitor did; the pixels themselves stay square-addressed and exact.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "render/render.h"
+
+namespace image {
+
+inline constexpr std::uint32_t PHYS_PIXELS_PER_UNIT_X = 27;
+inline constexpr std::uint32_t PHYS_PIXELS_PER_UNIT_Y = 20;
+
+using render::ImageView;
+
+// What a PNG holds of the pixels.
+enum class PngKind {
+  picture,  // opaque, with the display's pixel aspect: 4-bit palette indices for up to 16
+            // colours, 8-bit up to 256, else RGB
+  rgba,     // square pixels with alpha (0xAARRGGBB), 8-bit RGBA: the icons
+};
+
+// Writes the image as a PNG file, which appears whole or not at all (files/staged_file.h); on
+// failure returns false and sets `error` to one line naming the path and the cause.
+bool write_png(const std::string& path, ImageView image, std::string& error, PngKind kind = PngKind::picture);
+bool write_png(const std::string& path, const render::Image& image, std::string& error);
+
+// The same PNG into an open stream, which is left open; on failure `error` says why.
+bool encode_png(std::FILE* file, ImageView image, std::string& error, PngKind kind = PngKind::picture);
+
+}  // namespace image
