@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-// Made by velq-icon at build time (content/look/icon.h): the icon's side and its pixels.
+// Made by velq-icon at build time (tools/look/icon.h): the icon's side and its pixels.
 extern const int velquorinth_icon_size;
 extern const std::uint32_t velquorinth_icon_pixels[];
 

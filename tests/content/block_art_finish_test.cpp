@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 #include "render/glyph_rows.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 #include "render/font.h"
 
 namespace {
