@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/web/screen_report.h"
+
 namespace host::web {
 
 // Puts the given rectangle of the pixels (0xAABBGGRR, 720x400, row after row) of frame `frame`
@@ -14,5 +16,7 @@ void page_sleep(double ms);
 bool page_hidden();
 // The program ended with this exit status; its standard output is flushed.
 void page_ended(int status);
+// What the screen shows changed: its text, the picture, the highlight on the menu.
+void page_screen(const ScreenNews& news);
 
 }  // namespace host::web

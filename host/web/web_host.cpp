@@ -12,6 +12,9 @@ WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEI
 
 void WebHost::present(const pc::Frame& frame) {
   // The first frame comes out changed over the whole area, so the canvas starts whole.
+  if (frame.vga != nullptr) {
+    if (auto news = screen_.frame(*frame.vga)) page_screen(*news);
+  }
   if (!renderer_.render(frame)) return;
   const render::Area a = renderer_.changed_area();
   if (a.w == 0) return;

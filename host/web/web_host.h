@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/web/screen_report.h"
 #include "host/web/web_keyboard.h"
 #include "pc/host.h"
 #include "render/render.h"
@@ -31,6 +32,7 @@ class WebHost final : public pc::Host {
 
   render::Renderer renderer_;
   std::vector<std::uint32_t> rgba_;  // the renderer's image in the canvas's byte order
+  ScreenReport screen_;
   WebKeyboard keyboard_;
   std::vector<std::uint8_t> pending_;  // keyboard bytes not yet handed to the PC
   bool hidden_ = false;
