@@ -36,7 +36,9 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     const Clock::time_point now = this->now();
     // A release held back is due once both the page's time and the emulated time the PC waits
     // for are past its hold: a page that woke late lets the program see the frames it missed.
-    keyboard_.release_due(std::min(now, deadline), pending_);
+    const Clock::time_point at = std::min(now, deadline);
+    keyboard_.release_due(at, pending_);
+    if (const Key* notch = wheel_.take_due(at)) keyboard_.tap(*notch, at, pending_);
     if (!pending_.empty()) {
       bytes.insert(bytes.end(), pending_.begin(), pending_.end());
       pending_.clear();
@@ -52,6 +54,7 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     // nothing can change before the next key).
     Clock::time_point until = deadline;
     if (const auto release = keyboard_.next_release()) until = std::min(until, *release);
+    if (const auto notch = wheel_.deadline()) until = std::min(until, std::max(*notch, now));
     if (until == Clock::time_point::max()) {
       page_sleep(-1);
       continue;
@@ -70,7 +73,12 @@ bool WebHost::key(std::string_view code, bool down, bool repeat) {
   return down ? keyboard_.press(code, repeat, at, pending_) : keyboard_.release(code, at, pending_);
 }
 
-void WebHost::release_all() { keyboard_.release_all(pending_); }
+void WebHost::wheel(double notches) { wheel_.add(notches, std::min(now(), waiting_for_)); }
+
+void WebHost::release_all() {
+  wheel_.clear();
+  keyboard_.release_all(pending_);
+}
 
 void WebHost::set_hidden(bool hidden) {
   if (hidden == hidden_) return;

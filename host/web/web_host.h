@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/wheel_notches.h"
 #include "host/web/screen_report.h"
 #include "host/web/web_keyboard.h"
 #include "pc/host.h"
@@ -24,6 +25,8 @@ class WebHost final : public pc::Host {
 
   // The page's events, between two waits. key() returns whether the pack reads the key.
   bool key(std::string_view code, bool down, bool repeat);
+  // The wheel turned by `notches` (positive: down), as Up and Down presses.
+  void wheel(double notches);
   void release_all();
   void set_hidden(bool hidden);
 
@@ -34,6 +37,7 @@ class WebHost final : public pc::Host {
   std::vector<std::uint32_t> rgba_;  // the renderer's image in the canvas's byte order
   ScreenReport screen_;
   WebKeyboard keyboard_;
+  WheelNotches wheel_;
   std::vector<std::uint8_t> pending_;  // keyboard bytes not yet handed to the PC
   bool hidden_ = false;
   Clock::time_point hidden_since_{};

@@ -31,6 +31,11 @@ EMSCRIPTEN_KEEPALIVE int velq_key(int down, int repeat) {
   return running != nullptr && running->key(code, down != 0, repeat != 0) ? 1 : 0;
 }
 
+// The wheel turned by `notches`, positive towards the user.
+EMSCRIPTEN_KEEPALIVE void velq_wheel(double notches) {
+  if (running != nullptr) running->wheel(notches);
+}
+
 // Focus lost: every held key is let go.
 EMSCRIPTEN_KEEPALIVE void velq_release_all() {
   if (running != nullptr) running->release_all();

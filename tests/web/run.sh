@@ -8,4 +8,4 @@ cmake --build build/release -j"$(nproc)" --target velquorinth-sim
 command -v npm >/dev/null || { echo "tests/web: npm is missing (it comes with Node.js)" >&2; exit 1; }
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 cd tests/web
-exec node --test --test-reporter=spec page.test.js
+exec node --test --test-reporter=spec page.test.js hands.test.js
