@@ -86,6 +86,8 @@ async function open({ width = 1000, height = 800, touch = false, dpr = 1, js = t
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.setViewport({ width, height, hasTouch: touch, isMobile: touch, deviceScaleFactor: dpr });
   if (!js) await page.setJavaScriptEnabled(false);
+  // Each test starts with the keys shown, whatever an earlier one left in the page's storage.
+  else await page.evaluateOnNewDocument(() => { try { localStorage.removeItem('velquorinth.help'); } catch (_) { /* none */ } });
   await page.goto(server.url);
   if (js) await page.waitForFunction(() => window.velquorinth.state === 'running' && window.velquorinth.screen !== null);
   return page;
@@ -231,6 +233,185 @@ describe('a phone', () => {
     await page.goBack();
     await expectShown(page, ref.back, 'menu on Results after Back');
     assert.equal(await page.evaluate(() => window.velquorinth.state), 'running');
+    await page.close();
+  });
+});
+
+describe('the mouse', () => {
+  test('a wheel notch is one Down; a touchpad\'s small steps add up; three quick notches are three', async () => {
+    const page = await open();
+    const [x, y] = await cellCentre(page, 5, 40);
+    await page.mouse.move(x, y);
+    await page.mouse.wheel({ deltaY: 100 });
+    await expectShown(page, ref.results, 'menu on Results after a notch');
+    // Back up by a stream of small steps: 30 of 4 px make one notch and no more.
+    for (let i = 0; i < 30; ++i) await page.mouse.wheel({ deltaY: -4 });
+    await expectShown(page, ref.start, 'menu on Editorial after a touchpad\'s stream');
+    for (let i = 0; i < 3; ++i) await page.mouse.wheel({ deltaY: 120 });
+    await expectShown(page, ref.tutorialMenu, 'menu on Tutorial after three notches');
+    assert.deepEqual(await unmoved(page), STILL);
+    await page.close();
+  });
+
+  test('a left click on the highlighted entry opens it, the right button closes it; the focusing click does nothing', async () => {
+    const page = await open();
+    await page.mouse.click(...await cellCentre(page, 13, 4));  // "Results", not highlighted
+    await sleep(300);
+    await expectShown(page, ref.start, 'menu, nothing opened', 1000);
+    // The focus on a button: the click on the picture only brings it back.
+    await page.keyboard.press('F6');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON');
+    await page.mouse.click(...await cellCentre(page, 12, 4));  // "Editorial", highlighted
+    await sleep(300);
+    await expectShown(page, ref.start, 'menu, the focusing click opened nothing', 1000);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await page.mouse.wheel({ deltaY: 100 });
+    await expectShown(page, ref.results, 'menu on Results');
+    await page.mouse.click(...await cellCentre(page, 13, 4));
+    await expectShown(page, ref.open, 'Results, top');
+    await page.mouse.click(...await cellCentre(page, 5, 40), { button: 'right' });
+    await expectShown(page, ref.back, 'menu on Results after the right button');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+describe('the keyboard alone', () => {
+  test('Tab goes to the pack; F6 reaches the buttons, Tab moves between them, Esc or F6 goes back', async () => {
+    const page = await open();
+    const focus = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+    assert.equal(await focus(), 'screen', 'the picture has the focus as the page opens');
+    await page.keyboard.press('Tab');
+    assert.equal(await focus(), 'screen', 'Tab is the program\'s');
+    await page.keyboard.press('F6');
+    assert.equal(await focus(), 'fullscreen');
+    await page.keyboard.press('Tab');
+    assert.equal(await focus(), 'help-toggle');
+    await page.keyboard.press('Enter');  // the button's, not the program's
+    assert.equal(await page.evaluate(() => document.getElementById('help-toggle').getAttribute('aria-expanded')), 'false');
+    await expectShown(page, ref.start, 'menu, nothing opened by the button\'s Enter', 1000);
+    assert.equal(await focus(), 'help-toggle', 'the focus stays for the keyboard');
+    await page.keyboard.press('Escape');
+    assert.equal(await focus(), 'screen');
+    await page.keyboard.press('F6');
+    await page.keyboard.press('F6');
+    assert.equal(await focus(), 'screen');
+    await page.keyboard.press('ArrowDown');
+    await expectShown(page, ref.results, 'menu on Results');
+    await page.close();
+  });
+
+  test('a key event without a code is taken by its key', async () => {
+    const page = await open();
+    await page.evaluate(() => {
+      for (const type of ['keydown', 'keyup']) {
+        window.dispatchEvent(new KeyboardEvent(type, { code: '', key: 'ArrowDown', bubbles: true, cancelable: true }));
+      }
+    });
+    await expectShown(page, ref.results, 'menu on Results');
+    await page.close();
+  });
+});
+
+// The page's accessibility tree as Chromium gives it to assistive technology.
+async function axTree(page) {
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  return nodes.filter((n) => !n.ignored).map((n) => ({
+    role: n.role?.value, name: n.name?.value || '', live: n.properties?.find((p) => p.name === 'live')?.value?.value,
+  }));
+}
+async function expectInTree(page, predicate, what, ms = 4000) {
+  const until = Date.now() + ms;
+  let nodes;
+  do {
+    nodes = await axTree(page);
+    if (nodes.some(predicate)) return nodes;
+    await sleep(100);
+  } while (Date.now() < until);
+  assert.fail(`${what} is not in the accessibility tree`);
+}
+
+describe('a screen reader', () => {
+  test('the picture is named after what it shows; its text is read; the highlight and the farewell are said', async () => {
+    const page = await open();
+    const nodes = await expectInTree(page, (n) => n.role === 'image' && n.name === 'velquorinth 1997: the menu, Editorial highlighted',
+                                     'the menu, named');
+    assert.ok(nodes.some((n) => n.role === 'status' && n.live === 'polite'), 'a polite live region');
+    // The screen's text: the menu's words, with its umlauts.
+    await expectInTree(page, (n) => n.role === 'StaticText' && n.name.includes('Lindenbrück'), 'the menu\'s text');
+    await page.keyboard.press('ArrowDown');
+    await expectInTree(page, (n) => n.role === 'StaticText' && n.name === 'Results', 'the highlight said');
+    for (const key of ['ArrowDown', 'ArrowDown']) {
+      await sleep(200);
+      await page.keyboard.press(key);
+    }
+    await sleep(200);
+    await page.keyboard.press('Enter');
+    await expectInTree(page, (n) => n.role === 'image' && n.name === 'velquorinth 1997: Tutorial', 'the Tutorial, named');
+    await expectInTree(page, (n) => n.role === 'StaticText' && n.name === 'Tutorial, opened', 'the picture said');
+    // The German document, readable where the canvas is not.
+    const text = await page.evaluate(() => document.getElementById('screen-lines').textContent);
+    assert.equal(text.split('\n').length, 25);
+    await sleep(300);
+    await page.keyboard.press('Escape');
+    await sleep(300);
+    await page.keyboard.press('Escape');
+    await expectInTree(page, (n) => n.role === 'StaticText' && /ended: velquorinth 1997/.test(n.name), 'the farewell said');
+    await page.close();
+  });
+
+  test('the same names for a piece of art: its label and artist', async () => {
+    const page = await open();
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) {
+      await page.keyboard.press(key);
+      await sleep(200);
+    }
+    await expectInTree(page, (n) => n.role === 'image' && n.name === 'velquorinth 1997: Dampflok / Kohlenklau', 'Dampflok, named');
+    await page.close();
+  });
+});
+
+describe('the page\'s smaller parts', () => {
+  test('without JavaScript the message is seen, and no control shows', async () => {
+    const page = await open({ js: false });
+    const seen = await page.evaluate(() => {
+      const p = document.querySelector('.noscript');
+      const r = p.getBoundingClientRect();
+      const buttons = [...document.querySelectorAll('button')].filter((b) => b.getBoundingClientRect().width > 0);
+      return { top: r.top, height: r.height, bottom: r.bottom, buttons: buttons.length, vh: window.innerHeight };
+    });
+    assert.ok(seen.height > 0 && seen.top >= 0 && seen.bottom <= seen.vh, `the message at ${seen.top}..${seen.bottom}`);
+    assert.equal(seen.buttons, 0);
+    await page.close();
+  });
+
+  test('the tab\'s icon is the pack\'s 32x32 icon', async () => {
+    const page = await open();
+    const href = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
+    assert.match(href, /^data:image\/png;base64,/);
+    const png = PNG.sync.read(Buffer.from(href.slice(href.indexOf(',') + 1), 'base64'));
+    assert.deepEqual([png.width, png.height], [32, 32]);
+    assert.ok(png.data.some((v, i) => i % 4 !== 3 && v > 0), 'not blank');
+    await page.close();
+  });
+
+  test('the picture is scaled by the nearest whole factor; in full screen the bar goes; at the end it lists no keys', async () => {
+    const page = await open({ width: 1100, height: 860 });
+    // 1100 px wide: 825 px high at 4:3 (a factor of 2.06 on the 400 rows); flooring would be 1.
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]),
+                     [1440, 800]);
+    await page.evaluate(() => document.getElementById('app').requestFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 3000 });
+    await page.waitForFunction(() => document.getElementById('bar').getBoundingClientRect().height === 0, { timeout: 3000 });
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 3000 });
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.velquorinth.state === 'ended');
+    const help = await page.evaluate(() => document.getElementById('help').innerText);
+    assert.doesNotMatch(help, /PgUp|scroll|opens/);
+    assert.match(help, /Enter/);
     await page.close();
   });
 });
