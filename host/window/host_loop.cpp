@@ -22,7 +22,7 @@ bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> show)
-    : p_(parts), captures_(parts.window) {
+    : p_(parts), captures_(parts.window), pointer_(parts.window.get(), parts.click_counts) {
   if (show) show_.emplace(std::move(*show));
 }
 
@@ -30,6 +30,7 @@ void HostLoop::present(const pc::Frame& frame) {
   // The shut-down's bytes (the held keys let go, then Esc) go out at the next wait.
   if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) check_lost(pending_);
   p_.frames.present(frame);
+  screen_ = frame.vga;
   if (!lost_) captures_.frame(frame);
   // The show begins with the program: frame F of the script is F frames after frame 0.
   if (frame.number == 0 && show_) show_->start(p_.frames.start());
@@ -52,6 +53,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     } else {
       keys_.release_due(now, bytes);
       if (show_) show_->due(now, bytes);
+      if (!lost_) pointer_.tick(now, keys_, bytes);
     }
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
@@ -65,6 +67,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), keys_.deadline().value_or(deadline)});
     if (show_) until = std::min(until, show_->deadline().value_or(until));
     until = std::min(until, captures_.deadline().value_or(until));
+    if (!shutdown_.active()) until = std::min(until, pointer_.deadline().value_or(until));
     if (now >= until) continue;
     if (!lost_) p_.display.prepare();
     sleep(p_.frames.wall_time(until), bytes);
@@ -141,6 +144,11 @@ void HostLoop::check_lost(std::vector<std::uint8_t>& bytes) {
 }
 
 void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) {
+  if (!shutdown_.active()) {
+    // A button or the wheel is the user's, as a key is: it ends the show.
+    if (show_ && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEWHEEL)) show_->stop(bytes);
+    if (pointer_.handle(event, p_.frames.now(), screen_, keys_, bytes)) return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       begin_shutdown(bytes);
@@ -189,6 +197,7 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
     if (key.repeat == 0) {
       p_.window.toggle_fullscreen();
       p_.display.invalidate();
+      pointer_.fullscreen((SDL_GetWindowFlags(p_.window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, p_.frames.now());
     }
     return;
   }
@@ -206,6 +215,7 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
 void HostLoop::begin_shutdown(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
   if (show_) show_->stop(bytes);
+  pointer_.clear();
   keys_.release_all(bytes);
   shutdown_.start(p_.frames.now());
 }

@@ -18,6 +18,7 @@
 #include "host/window/frame_display.h"
 #include "host/window/frame_path.h"
 #include "host/window/paced_frames.h"
+#include "host/window/pointer_input.h"
 #include "host/window/trace_log.h"
 #include "host/window/wakeup.h"
 #include "host/window/window.h"
@@ -34,6 +35,7 @@ struct HostParts {
   TraceLog& trace;
   const Wakeup& wakeup;
   X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
+  ClickCounts click_counts = nullptr;  // where a click is Enter (none: everywhere)
 };
 
 class HostLoop final : public pc::Host {
@@ -65,6 +67,8 @@ class HostLoop final : public pc::Host {
   bool lost_ = false;
   std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
   HeldKeys keys_;
+  PointerInput pointer_;
+  const pc::VgaState* screen_ = nullptr;  // what the last frame showed
   EscShutdown shutdown_{3};  // Esc levels held three frames each
   int signals_seen_ = 0;
 };
