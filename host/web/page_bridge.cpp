@@ -15,6 +15,8 @@ EM_JS(int, velq_page_hidden, (), { return Module.velqPage.hidden() ? 1 : 0; });
 
 EM_JS(void, velq_page_ended, (int status), { Module.velqPage.ended(status); });
 
+EM_JS(int, velq_page_display_paced, (), { return Module.velqPage.displayPaced ? 1 : 0; });
+
 // Strings go as UTF-8 bytes and their lengths; the page decodes them.
 EM_JS(void, velq_page_screen,
       (const char* text, int text_len, const char* name, int name_len, int menu, int row, int column, int width,
@@ -38,6 +40,7 @@ void page_show(const std::uint32_t* rgba, int x, int y, int w, int h, std::uint6
 void page_sleep(double ms) { velq_page_sleep(ms); }
 bool page_hidden() { return velq_page_hidden() != 0; }
 void page_ended(int status) { velq_page_ended(status); }
+bool page_display_paced() { return velq_page_display_paced() != 0; }
 
 void page_screen(const ScreenNews& news) {
   const std::string name = news.picture ? news.picture->name() : std::string();

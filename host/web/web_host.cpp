@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/common/frame_time.h"
 #include "host/web/page_bridge.h"
 
 namespace host::web {
@@ -45,8 +46,8 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
       return;
     }
     if (now >= deadline) return;
-    if (hidden_) {
-      page_sleep(-1);  // until the page is shown again
+    if (hidden_ || paced_) {
+      page_sleep(-1);  // until the page is shown again, or the next refresh
       continue;
     }
     // Until the deadline or a release held back, whichever comes first (every release due by
@@ -64,6 +65,7 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
 }
 
 std::chrono::steady_clock::time_point WebHost::now() {
+  if (paced_) return paced_now_;  // stands still while hidden: no refresh comes
   return (hidden_ ? hidden_since_ : Clock::now()) - hidden_total_;
 }
 
@@ -78,6 +80,18 @@ void WebHost::wheel(double notches) { wheel_.add(notches, std::min(now(), waitin
 void WebHost::release_all() {
   wheel_.clear();
   keyboard_.release_all(pending_);
+}
+
+void WebHost::set_display_paced(bool paced) {
+  if (paced == paced_) return;
+  paced_now_ = now();
+  paced_ = paced;
+}
+
+bool WebHost::refresh() {
+  if (!paced_ || hidden_) return false;
+  paced_now_ += frame_duration();
+  return waiting_for_ != Clock::time_point::max() || keyboard_.next_release() || wheel_.deadline();
 }
 
 void WebHost::set_hidden(bool hidden) {

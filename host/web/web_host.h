@@ -29,6 +29,12 @@ class WebHost final : public pc::Host {
   void wheel(double notches);
   void release_all();
   void set_hidden(bool hidden);
+  // Display-paced: the clock the PC follows moves one frame at each display refresh the page
+  // reports (refresh()), so every frame is drawn once; else it is the page's clock.
+  void set_display_paced(bool paced);
+  // A display refresh; returns whether the PC waits for time (a deadline, a tap's release or a
+  // wheel notch), so the page may stop reporting refreshes while it waits for a key alone.
+  bool refresh();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -43,6 +49,8 @@ class WebHost final : public pc::Host {
   Clock::time_point hidden_since_{};
   Clock::duration hidden_total_{};   // time spent hidden, left out of now()
   Clock::time_point waiting_for_{};  // the deadline of the wait in progress
+  bool paced_ = false;
+  Clock::time_point paced_now_{};    // the display-paced clock
 };
 
 }  // namespace host::web

@@ -36,6 +36,9 @@ EMSCRIPTEN_KEEPALIVE void velq_wheel(double notches) {
   if (running != nullptr) running->wheel(notches);
 }
 
+// A display refresh while display-paced; returns 1 while the program waits for time.
+EMSCRIPTEN_KEEPALIVE int velq_refresh() { return running != nullptr && running->refresh() ? 1 : 0; }
+
 // Focus lost: every held key is let go.
 EMSCRIPTEN_KEEPALIVE void velq_release_all() {
   if (running != nullptr) running->release_all();
@@ -49,6 +52,7 @@ EMSCRIPTEN_KEEPALIVE void velq_set_hidden(int hidden) {
 
 int main() {
   host::web::WebHost web;
+  web.set_display_paced(host::web::page_display_paced());
   pc::PcConfig config;
   config.clock = pc::ClockMode::RealTime;
   pc::EmulatedPc machine(config);

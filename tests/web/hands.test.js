@@ -373,6 +373,43 @@ describe('a screen reader', () => {
   });
 });
 
+describe('the pace', () => {
+  // Frames the program completed, and display refreshes, over 1.5 s of the pulse.
+  const count = (page) => page.evaluate(async () => {
+    let refreshes = 0;
+    const f0 = window.velquorinth.frame, t0 = performance.now();
+    await new Promise((done) => {
+      const tick = () => { refreshes++; if (performance.now() - t0 < 1500) requestAnimationFrame(tick); else done(); };
+      requestAnimationFrame(tick);
+    });
+    return { frames: window.velquorinth.frame - f0, refreshes, said: document.getElementById('help-pace').textContent };
+  });
+
+  test('#pace=display: one frame each display refresh, said on the page, and the keys work as ever', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 800 });
+    await page.goto(server.url + '#pace=display');
+    await page.waitForFunction(() => window.velquorinth.shown > 0);
+    const { frames, refreshes, said } = await count(page);
+    assert.ok(Math.abs(frames - refreshes) <= 2, `${frames} frames in ${refreshes} refreshes`);
+    assert.match(said, /display refresh/);
+    await page.keyboard.press('ArrowDown');
+    await expectShown(page, ref.results, 'menu on Results, display-paced');
+    await page.close();
+  });
+
+  test('by default the pack\'s own 70 Hz, said on the page; a pace it does not know is said too', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 800 });
+    await page.goto(server.url + '#pace=fast');
+    await page.waitForFunction(() => window.velquorinth.shown > 0);
+    const { frames, said } = await count(page);
+    assert.ok(frames > 1.5 * 70.087 - 10 && frames < 1.5 * 70.087 + 10, `${frames} frames in 1.5 s`);
+    assert.match(said, /70 Hz \(pace=fast is neither emulated nor display\)/);
+    await page.close();
+  });
+});
+
 describe('the page\'s smaller parts', () => {
   test('without JavaScript the message is seen, and no control shows', async () => {
     const page = await open({ js: false });

@@ -17,6 +17,16 @@
   };
   const log = (entry) => { if (page.trace && page.trace.length < 1e6) page.trace.push(entry); };
 
+  // The pace, chosen as the window's VELQUORINTH_PACE chooses it, in the address: #pace=emulated
+  // (the default: the emulated 70.087 Hz, whatever the display does) or #pace=display (one
+  // emulated frame each display refresh, so every frame is drawn once).
+  const paceAsked = (/(^|[#&])pace=([^&]*)/.exec(location.hash.slice(1)) || [])[2];
+  const displayPaced = paceAsked === 'display';
+  page.pace = displayPaced ? 'display' : 'emulated';
+  $('help-pace').textContent = (displayPaced ? 'Pace: a frame each display refresh' : 'Pace: the pack\'s own 70 Hz') +
+    (paceAsked !== undefined && paceAsked !== 'display' && paceAsked !== 'emulated'
+      ? ` (pace=${paceAsked.slice(0, 20)} is neither emulated nor display)` : '');
+
   function fail(text) {
     page.state = 'failed';
     page.message = text;
@@ -98,6 +108,7 @@
     }
     page.frame = frame;
     page.shown++;
+    refreshSoon();
     if (page.trace) log([performance.now(), 'frame', frame, x, y, w, h]);
   }
 
@@ -142,7 +153,28 @@
     const at = mod._velq_key_code();
     for (let i = 0; i < code.length; ++i) mod.HEAPU8[at + i] = code.charCodeAt(i);
     mod.HEAPU8[at + code.length] = 0;
-    return call('velq_key', down ? 1 : 0, repeat ? 1 : 0) === 1;
+    const used = call('velq_key', down ? 1 : 0, repeat ? 1 : 0) === 1;
+    refreshSoon();
+    return used;
+  }
+
+  // Display-paced: the display's refreshes move the clock, until the program waits for a key
+  // alone (twice running, since the program answers a refresh only after it).
+  let refreshQueued = false, idleRefreshes = 0;
+  function refreshSoon() {
+    if (!displayPaced || refreshQueued || page.state !== 'running') return;
+    refreshQueued = true;
+    idleRefreshes = 0;
+    requestAnimationFrame(refreshed);
+  }
+  function refreshed() {
+    refreshQueued = false;
+    if (page.state !== 'running' || document.hidden) return;
+    idleRefreshes = call('velq_refresh') === 1 ? 0 : idleRefreshes + 1;
+    if (idleRefreshes < 2) {
+      refreshQueued = true;
+      requestAnimationFrame(refreshed);
+    }
   }
   // A key pressed and let go at once: the host holds it by the tap rule.
   function tapKey(code) {
@@ -189,7 +221,7 @@
     try {
       if (compiled === null) compiled = await WebAssembly.compile(wasmBytes);
       const config = {
-        velqPage: { show, sleep, hidden: () => document.hidden, ended: (status) => ended(status, lines),
+        velqPage: { show, sleep, hidden: () => document.hidden, ended: (status) => ended(status, lines), displayPaced,
                     screen: (news) => { page.screen = news; access.news(news); } },
         print: (line) => lines.push(line),
         printErr: (line) => console.warn(line),
@@ -204,6 +236,7 @@
       mod = config;
       page.state = 'running';
       await createVelquorinth(config);
+      refreshSoon();
     } catch (err) {
       fail('velquorinth 1997 could not start: ' + (err && err.message || err));
     }
@@ -246,7 +279,7 @@
     canvas, activate, tap: tapKey, running: () => page.state === 'running',
     press: (code) => sendKey(code, true, false), release: (code) => sendKey(code, false, false),
   });
-  velqMouse.attach({ canvas, activate, tap: tapKey, wheel: (n) => call('velq_wheel', n) });
+  velqMouse.attach({ canvas, activate, tap: tapKey, wheel: (n) => { call('velq_wheel', n); refreshSoon(); } });
   // The system's Back is Esc once the user has touched the page (a browser ignores history
   // entries made before that).
   for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, () => { if (page.state === 'running') gestures.arm(); }, true);
@@ -338,6 +371,7 @@
   document.addEventListener('visibilitychange', () => {
     // A hidden page lets go of every key in the program already (WebHost::set_hidden).
     call('velq_set_hidden', document.hidden ? 1 : 0);
+    if (!document.hidden) refreshSoon();
     if (document.hidden) liftTouchKeys();
   });
 
