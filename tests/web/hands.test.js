@@ -382,16 +382,19 @@ describe('the pace', () => {
       const tick = () => { refreshes++; if (performance.now() - t0 < 1500) requestAnimationFrame(tick); else done(); };
       requestAnimationFrame(tick);
     });
-    return { frames: window.velquorinth.frame - f0, refreshes, said: document.getElementById('help-pace').textContent };
+    const drawn = (window.velquorinth.trace || []).filter((e) => e[0] >= t0 && e[1] === 'drawn').length;
+    return { frames: window.velquorinth.frame - f0, refreshes, drawn, said: document.getElementById('help-pace').textContent };
   });
 
   test('#pace=display: one frame each display refresh, said on the page, and the keys work as ever', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1000, height: 800 });
-    await page.goto(server.url + '#pace=display');
+    await page.goto(server.url + '#pace=display&trace');
     await page.waitForFunction(() => window.velquorinth.shown > 0);
-    const { frames, refreshes, said } = await count(page);
+    const { frames, refreshes, drawn, said } = await count(page);
     assert.ok(Math.abs(frames - refreshes) <= 2, `${frames} frames in ${refreshes} refreshes`);
+    // Each of them drawn (but the pulse's few frames that change nothing).
+    assert.ok(drawn >= frames - 5, `${drawn} of ${frames} frames drawn`);
     assert.match(said, /display refresh/);
     await page.keyboard.press('ArrowDown');
     await expectShown(page, ref.results, 'menu on Results, display-paced');

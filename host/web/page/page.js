@@ -98,8 +98,12 @@
       pixelsAt = ptr;
     }
     pictureCtx.putImageData(pixels, 0, 0, x, y, w, h);
-    // The canvas on screen follows once a display refresh, with what changed since.
-    if (dirty === null) {
+    // The canvas on screen follows once a display refresh, with what changed since; paced by
+    // the display, the frame is the one this refresh completed, drawn at once.
+    if (displayPaced && dirty === null) {
+      dirty = { x0: x, y0: y, x1: x + w, y1: y + h };
+      draw();
+    } else if (dirty === null) {
       dirty = { x0: x, y0: y, x1: x + w, y1: y + h };
       requestAnimationFrame(draw);
     } else {
