@@ -427,6 +427,21 @@ describe('the page\'s smaller parts', () => {
     await page.close();
   });
 
+  test('with reduced motion asked for, the page\'s own motion stays still', async () => {
+    for (const [motion, animation] of [['reduce', 'none'], ['no-preference', 'hint-in']]) {
+      const page = await open();
+      await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]);
+      await page.mouse.click(...await cellCentre(page, 14, 4));  // not the highlight: the hint shows
+      const style = await page.evaluate(() => {
+        const hint = document.getElementById('hint');
+        return { shown: !hint.hidden, animation: getComputedStyle(hint).animationName,
+                 transition: getComputedStyle(document.getElementById('fullscreen')).transitionDuration };
+      });
+      assert.deepEqual(style, { shown: true, animation, transition: motion === 'reduce' ? '0s' : '0.12s' }, motion);
+      await page.close();
+    }
+  });
+
   test('the tab\'s icon is the pack\'s 32x32 icon', async () => {
     const page = await open();
     const href = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
