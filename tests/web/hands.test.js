@@ -442,6 +442,31 @@ describe('the page\'s smaller parts', () => {
     }
   });
 
+  test('the screen is kept awake only while a show asks for it', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.locks = { asked: 0, released: 0 };
+      Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
+        request: async () => {
+          window.locks.asked++;
+          const lock = new EventTarget();
+          lock.release = async () => { window.locks.released++; lock.dispatchEvent(new Event('release')); };
+          return lock;
+        },
+      } });
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.velquorinth.state === 'running' && window.velquorinth.shown > 0);
+    await page.keyboard.press('ArrowDown');
+    await sleep(500);
+    assert.deepEqual(await page.evaluate(() => window.locks), { asked: 0, released: 0 }, 'playing by hand keeps no lock');
+    await page.evaluate(() => window.velquorinth.keepAwake(true));
+    await page.waitForFunction(() => window.locks.asked === 1);
+    await page.evaluate(() => window.velquorinth.keepAwake(false));
+    await page.waitForFunction(() => window.locks.released === 1);
+    await page.close();
+  });
+
   test('the tab\'s icon is the pack\'s 32x32 icon', async () => {
     const page = await open();
     const href = await page.evaluate(() => document.querySelector('link[rel=icon]').href);

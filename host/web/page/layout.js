@@ -1,7 +1,8 @@
 // Where the picture and the controls go: the picture as large as the safe area allows at 4:3,
-// and the key bar and on-screen keys in the room left below it (portrait), beside it
-// (landscape), or over its lower edge where there is none (then "Hide keys" puts them away).
-// The controls never make the picture smaller.
+// and the key bar and on-screen keys in the room left below it (portrait) or beside it
+// (landscape). Where there is none, the on-screen keys go over the picture's lower edge ("Hide
+// keys" puts them away) and the bar, a line of text and two buttons, keeps its own line below.
+// The on-screen keys never make the picture smaller.
 const velqLayout = (() => {
   'use strict';
   const SIDE_MIN = 112;  // a column of two on-screen keys, or the bar's buttons
@@ -35,6 +36,7 @@ const velqLayout = (() => {
       if (!showKeys || !showBar) inset.left = inset.right = 0;
     } else {
       app.classList.replace('below', 'over');
+      inset.bottom = barH;
     }
     app.style.setProperty('--bar-h', barH + 'px');
     stage.style.top = inset.top + 'px';
