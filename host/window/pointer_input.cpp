@@ -19,8 +19,12 @@ bool PointerInput::handle(const SDL_Event& event, Time now, const pc::VgaState* 
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_at_ = now;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) wheel_.clear();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_MOVED)
+        settle_until_ = now + SETTLE;
       return false;
     case SDL_MOUSEMOTION:
+      // The window moving or resizing under a still pointer (full screen) is no move of the mouse.
+      if (settle_until_ && now < *settle_until_) return true;
       cursor_.moved(now);
       show_cursor(true);
       return true;
@@ -74,6 +78,7 @@ std::optional<PointerInput::Time> PointerInput::deadline() const {
 }
 
 void PointerInput::fullscreen(bool on, Time now) {
+  settle_until_ = now + SETTLE;
   cursor_.fullscreen(on, now);
   show_cursor(cursor_.visible(now));
 }

@@ -23,6 +23,8 @@ class PointerInput {
   using Time = std::chrono::steady_clock::time_point;
   // A press this soon after the window got the focus is the click that gave it.
   static constexpr std::chrono::milliseconds FOCUS_CLICK{300};
+  // After the window changes size or place (full screen), motion is the window's, not the mouse's.
+  static constexpr std::chrono::milliseconds SETTLE{400};
 
   // `click_counts` tells whether a click on a cell counts (none: everywhere).
   PointerInput(SDL_Window* window, ClickCounts click_counts);
@@ -50,6 +52,7 @@ class PointerInput {
   CursorTimer cursor_;
   bool cursor_shown_ = true;
   bool started_ = false;
+  std::optional<Time> settle_until_;  // motion before this comes from the window's own change
   std::optional<Time> focused_at_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "tests/host/window/picture_compare.h"
 #include "tests/host/window/x_close_request.h"
+#include "tests/host/window/x_cursor.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/path_lookup.h"
@@ -579,6 +580,32 @@ TEST_F(WindowEndToEnd, TheMouseIsTheProgramsKeysWheelClicksAndTheRightButton) {
   const std::vector<int> keys = traced_keys();
   for (const int make : {0x50, 0x1C, 0x01})
     EXPECT_EQ(std::count(keys.begin(), keys.end(), make), std::count(keys.begin(), keys.end(), make | 0x80)) << make;
+}
+
+TEST_F(WindowEndToEnd, TheCursorHidesAtRestAndAtOnceInFullScreen) {
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  std::string error;
+  const auto visible = [&] {
+    const auto v = cursor_visible(display_, error);
+    EXPECT_TRUE(v.has_value()) << error;
+    return v.value_or(false);
+  };
+  tool({"xdotool", "mousemove", "--window", win, "100", "100"});
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(visible()) << "shown while it moves";
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_FALSE(visible()) << "hidden 2 s after the last move";
+  tool({"xdotool", "mousemove", "--window", win, "120", "110"});
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(visible()) << "a move shows it again";
+  tap("F11");  // full screen: hidden at once
+  EXPECT_FALSE(visible());
+  tap("F11");
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
 
 }  // namespace
