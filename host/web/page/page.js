@@ -46,7 +46,8 @@
 
   // The renderer's 720x400 frames go to `picture`; `canvas` shows it enlarged by the whole factor
   // nearest its size on screen, without smoothing, and the browser takes it the rest of the way
-  // (up or down: rounding halves the pixels it blends, against flooring).
+  // (up or down: rounding leaves it about a third fewer pixels to blend than flooring would;
+  // bench/web/measure_sharpness.js).
   const picture = document.createElement('canvas');
   picture.width = W;
   picture.height = H;
@@ -219,6 +220,7 @@
     page.state = 'starting';
     page.status = null;
     farewell.hidden = true;
+    page.screen = null;
     access.starting();
     setHelpText('running');
     const lines = [];
@@ -348,14 +350,14 @@
       toggleFocus();
       return;
     }
-    if (onControl()) {
-      if (codeOf(e) === 'Escape') { e.preventDefault(); focusCanvas(); }
-      return;  // Tab, Enter and Space work the buttons
-    }
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
       return;
+    }
+    if (onControl()) {
+      if (codeOf(e) === 'Escape') { e.preventDefault(); focusCanvas(); }
+      return;  // Tab, Enter and Space work the buttons
     }
     if (page.state === 'ended') {
       if ((e.code === 'Enter' || e.code === 'NumpadEnter') && !e.repeat && !e.ctrlKey && !e.metaKey) {
