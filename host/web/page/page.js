@@ -273,8 +273,8 @@
     if (s && s.menu) {
       const cell = cellAt(x, y), lit = s.highlight;
       if (!lit || !cell || cell.row !== lit.row || cell.col < lit.column || cell.col >= lit.column + lit.width) {
-        showHint(lit ? 'Swipe (or turn the wheel) to move the highlight, then tap it: ' + lit.text + ' is highlighted'
-                     : 'Swipe to move the highlight, then tap it');
+        showHint('Swipe, turn the wheel or use the arrow keys to move the highlight, then tap or click it' +
+                 (lit ? ': ' + lit.text + ' is highlighted' : ''));
         return;
       }
     }
