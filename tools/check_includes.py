@@ -46,8 +46,8 @@ RULES = {
     # to tell which one is shown.
     "host/screen/": ["pc/vga_state.h", "text/", "content/pictures.h", "content/picture_table.h",
                      "content/picture_list.h"],
-    "host/": ["host/common/", "host/terminal/terminal_host.h", "host/screen/click_target.h", "pc/host.h",
-              "capture/export.h"],
+    "host/": ["host/common/", "host/terminal/terminal_host.h", "host/screen/click_target.h",
+              "host/screen/shown_picture.h", "pc/host.h", "capture/export.h"],
     # Tests, benchmarks and fuzzers may reach anything.
     "tests/": None,
     "bench/": None,

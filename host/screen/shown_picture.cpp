@@ -85,4 +85,14 @@ std::optional<ShownPicture> shown_picture(const pc::VgaState& vga) {
   return std::nullopt;
 }
 
+std::size_t shown_name(const pc::VgaState& vga, char* out, std::size_t size) {
+  const auto shown = shown_picture(vga);
+  if (!shown || shown->menu) return 0;
+  const std::string name = shown->name();
+  std::size_t n = std::min(name.size(), size);
+  while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  std::copy_n(name.begin(), n, out);
+  return n;
+}
+
 }  // namespace host::screen

@@ -23,4 +23,8 @@ struct ShownPicture {
 // The picture on the screen; none when the screen shows none of them (the start, the farewell).
 std::optional<ShownPicture> shown_picture(const pc::VgaState& vga);
 
+// The picture's name() into `out` (cut to `size` bytes, never within a character), nothing for
+// the menu or no picture; returns the length written.
+std::size_t shown_name(const pc::VgaState& vga, char* out, std::size_t size);
+
 }  // namespace host::screen

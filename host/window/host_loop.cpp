@@ -22,7 +22,10 @@ bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> show)
-    : p_(parts), captures_(parts.window), pointer_(parts.window.get(), parts.click_counts) {
+    : p_(parts),
+      captures_(parts.window),
+      pointer_(parts.window.get(), parts.click_counts),
+      shown_name_(parts.screen_name) {
   if (show) show_.emplace(std::move(*show));
 }
 
@@ -32,6 +35,10 @@ void HostLoop::present(const pc::Frame& frame) {
   p_.frames.present(frame);
   screen_ = frame.vga;
   if (!lost_) captures_.frame(frame);
+  if (!lost_ && frame.vga != nullptr && shown_name_.frame(*frame.vga)) {
+    p_.window.name_shown(shown_name_.name());
+    captures_.title_changed();
+  }
   // The show begins with the program: frame F of the script is F frames after frame 0.
   if (frame.number == 0 && show_) show_->start(p_.frames.start());
 }

@@ -19,6 +19,7 @@
 #include "host/window/frame_path.h"
 #include "host/window/paced_frames.h"
 #include "host/window/pointer_input.h"
+#include "host/window/shown_name.h"
 #include "host/window/trace_log.h"
 #include "host/window/wakeup.h"
 #include "host/window/window.h"
@@ -36,6 +37,7 @@ struct HostParts {
   const Wakeup& wakeup;
   X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
   ClickCounts click_counts = nullptr;  // where a click is Enter (none: everywhere)
+  ScreenName screen_name = nullptr;    // the title's name of the picture shown (none: no name)
 };
 
 class HostLoop final : public pc::Host {
@@ -68,6 +70,7 @@ class HostLoop final : public pc::Host {
   std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
   HeldKeys keys_;
   PointerInput pointer_;
+  ShownName shown_name_;
   const pc::VgaState* screen_ = nullptr;  // what the last frame showed
   EscShutdown shutdown_{3};  // Esc levels held three frames each
   int signals_seen_ = 0;

@@ -163,8 +163,9 @@ int run(RunProgram run_program, const RunOptions& options) {
   bool lost = false;
   const auto run_with = [&](FrameDisplay& display, FramePath& path) {
     frames.set_path(&path);
-    HostLoop loop(HostParts{*window, display, path, frames, trace, wakeup, x11.get(), options.click_counts},
-                  options.show);
+    HostLoop loop(
+        HostParts{*window, display, path, frames, trace, wakeup, x11.get(), options.click_counts, options.screen_name},
+        options.show);
     status = run_program(loop);
     lost = loop.display_lost();
     frames.set_path(nullptr);

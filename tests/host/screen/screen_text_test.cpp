@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,13 @@ TEST(ScreenText, TellsThePictureTheHighlightAndTheText) {
     ASSERT_EQ(shown.has_value(), c.picture.has_value());
     if (shown) {
       EXPECT_EQ(shown->name(), *c.picture);
+    }
+    // The window's title: the picture's name, nothing for the menu or no picture; cut to fit.
+    std::array<char, 64> name{};
+    const std::size_t n = host::screen::shown_name(vga, name.data(), name.size());
+    EXPECT_EQ(std::string(name.data(), n), shown && !shown->menu ? *c.picture : "");
+    if (shown && !shown->menu) {
+      EXPECT_EQ(host::screen::shown_name(vga, name.data(), 3), 3u);
     }
     const auto lit = host::screen::highlight(vga);
     if (c.lit) {

@@ -608,4 +608,26 @@ TEST_F(WindowEndToEnd, TheCursorHidesAtRestAndAtOnceInFullScreen) {
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
 
+TEST_F(WindowEndToEnd, TheTitleNamesThePictureShown) {
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  const auto title = [&] {
+    std::string t = tool({"xdotool", "getwindowname", win});
+    return t.substr(0, t.find('\n'));
+  };
+  const std::string hint = "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen";
+  EXPECT_EQ(title().rfind(hint, 0), 0u) << "the menu: the keys alone, " << title();
+  for (int i = 0; i < 4; ++i) tap("Down");  // Editorial, Results, Hall of Fame, Tutorial, Dampflok
+  tap("Return");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(title().rfind("Dampflok / Kohlenklau \xC2\xB7 " + hint, 0), 0u) << title();
+  tap("Escape");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(title().rfind(hint, 0), 0u) << "the menu again: " << title();
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+}
+
 }  // namespace
