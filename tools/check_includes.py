@@ -34,8 +34,8 @@ RULES = {
     # entry point, which host/common runs.
     "host/common/": ["pc/", "app/main.h"],
     "host/sim/": ["host/common/", "pc/", "render/"],
-    "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "render/render.h", "text/",
-                       "capture/screenshot.h", "capture/pictures_folder.h"],
+    "host/terminal/": ["host/common/", "host/screen/shown_picture.h", "pc/", "render/vga_colours.h",
+                       "render/render.h", "text/", "capture/screenshot.h", "capture/pictures_folder.h"],
     # The window module holds the window host alone: no emulated PC, no program.
     "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/", "capture/screenshot.h",
                      "capture/live_recorder.h", "capture/pictures_folder.h"],

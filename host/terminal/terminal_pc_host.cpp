@@ -10,6 +10,7 @@
 
 #include "host/common/frame_time.h"
 #include "host/common/title_hint.h"
+#include "host/screen/shown_picture.h"
 
 namespace host::terminal {
 
@@ -48,6 +49,12 @@ void TerminalPcHost::present(const pc::Frame& frame) {
   if (std::memcmp(text_.data(), frame.vga->text.data(), sizeof text_) != 0) {
     std::memcpy(text_.data(), frame.vga->text.data(), sizeof text_);
     text_changed_at_ = frame.number;
+    std::array<char, 128> name{};
+    const std::string shown(name.data(), screen::shown_name(*frame.vga, name.data(), name.size()));
+    if (shown != shown_name_) {
+      shown_name_ = shown;
+      retitle_ = true;
+    }
   }
   // The show's frame 0 is the program's start, which frame 0 is presented at.
   if (frame.number == 0 && show_) show_->start(Clock::now());
@@ -63,6 +70,7 @@ void TerminalPcHost::draw() {
     show_title();
     redraw_ = false;
   }
+  if (retitle_) show_title();
   out_.clear();
   if (!encoder_.encode(pc::Frame{frame_, vga_}, out_)) return;
   if (!tty_.write_all(out_)) {
@@ -75,7 +83,9 @@ void TerminalPcHost::draw() {
 bool TerminalPcHost::paced() const { return frame_ - text_changed_at_ >= STILL_TEXT_FRAMES; }
 
 void TerminalPcHost::show_title() {
-  tty_.set_title(message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit()));
+  retitle_ = false;
+  const std::string named = shown_name_.empty() ? "" : shown_name_ + " \xC2\xB7 ";
+  tty_.set_title(named + (message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit())));
 }
 
 void TerminalPcHost::screenshot() {

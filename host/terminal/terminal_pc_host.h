@@ -76,6 +76,8 @@ class TerminalPcHost final : public pc::Host {
   Clock::time_point paced_until_{};
   std::vector<std::uint8_t> pending_;  // keys waiting for the PC to catch up
   TerminalScreenshot screenshots_;
+  std::string shown_name_;  // the picture on screen, first in the title ("Dampflok / Kohlenklau")
+  bool retitle_ = false;    // the name changed: the title follows at the next draw
   std::string message_;  // in the title until message_until_
   std::optional<Clock::time_point> message_until_;
   bool terminal_gone_ = false;
