@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh --web
 jobs=$(nproc)
-# The tools that run during the build (picture compiler, font embedder) are native.
+# The tools that run during the build (picture compiler, font embedder, icon cutter) are native.
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j"$jobs" --target velq-pic velq_font_embed
+cmake --build build/release -j"$jobs" --target velq-pic velq_font_embed velq-icon
 # Debian's emcc runs on whatever node is first on PATH; its own modules are Debian's.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DVELQ_NATIVE_BUILD="$PWD/build/release" >/dev/null

@@ -18,6 +18,8 @@ const char* const USAGE =
     "  Enter or Esc                              close the picture\n"
     "  Esc on the menu                           leave\n"
     "  F11 or Alt+Enter (window)                 fullscreen on and off\n"
+    "  mouse wheel, left / right button (window) Up or Down a notch, Enter (on the menu on the\n"
+    "                                            highlighted entry), Esc\n"
     "  Ctrl+F5                                   save the screen as a PNG in the pictures folder\n"
     "  Ctrl+Shift+F5 or Ctrl+Alt+F5 (window)     start and stop a recording (APNG) there\n"
     "  Ctrl+C, closing the window                leave, through the pack's own shut-down\n"

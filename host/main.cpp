@@ -17,6 +17,8 @@
 #include "host/common/quote.h"
 #include "host/common/realtime_run.h"
 #include "host/common/standard_fds.h"
+#include "host/screen/click_target.h"
+#include "host/screen/shown_picture.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window_loader.h"
 
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
   // The export lists the files it wrote on standard output.
   if (command->export_dir) return flushed(capture::export_command(*command->export_dir));
   host::RunOptions options;
+  options.click_counts = &host::screen::click_counts;
+  options.screen_name = &host::screen::shown_name;
   if (command->play) {
     options.show = read_show(*command->play, error);
     if (!options.show) return usage_error(error);

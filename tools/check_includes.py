@@ -39,14 +39,20 @@ RULES = {
     # entry point, which host/common runs.
     "host/common/": ["pc/", "app/main.h", "text/quote.h", "files/read_file.h"],
     "host/sim/": ["host/common/", "pc/", "render/", "image/", "files/"],
-    "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "render/render.h", "render/scaler.h", "text/",
+    "host/terminal/": ["host/common/", "host/screen/shown_picture.h", "pc/", "render/vga_colours.h", "render/render.h", "render/scaler.h", "text/",
                        "capture/screenshot.h", "capture/pictures_folder.h"],
     # The window module holds the window host alone: no emulated PC, no program.
     "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/", "capture/screenshot.h",
                      "capture/live_recorder.h", "capture/pictures_folder.h"],
-    # The web page's host runs the PC itself, to show the screen the program leaves at its end.
-    "host/web/": ["host/common/", "pc/", "render/"],
-    "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h", "capture/export.h"],
+    # The web page's host runs the PC itself, to show the screen the program leaves at its end;
+    # it tells a screen reader what the screen shows.
+    "host/web/": ["host/common/", "host/screen/", "pc/", "render/"],
+    # The screen read as text: text memory, code page 437, and the pack's pictures (read-only)
+    # to tell which one is shown.
+    "host/screen/": ["pc/vga_state.h", "text/", "content/pictures.h", "content/picture_table.h",
+                     "content/picture_list.h"],
+    "host/": ["host/common/", "host/terminal/terminal_host.h", "host/screen/click_target.h",
+              "host/screen/shown_picture.h", "pc/host.h", "capture/export.h"],
     # Tests, benchmarks and fuzzers may reach anything.
     "tests/": None,
     "bench/": None,

@@ -13,6 +13,7 @@
 #include "host/common/frame_time.h"
 #include "host/common/poll_sleep.h"
 #include "host/common/title_hint.h"
+#include "host/screen/shown_picture.h"
 
 namespace host::terminal {
 
@@ -51,6 +52,12 @@ void TerminalPcHost::present(const pc::Frame& frame) {
   if (std::memcmp(text_.data(), frame.vga->text.data(), sizeof text_) != 0) {
     std::memcpy(text_.data(), frame.vga->text.data(), sizeof text_);
     text_changed_at_ = frame.number;
+    std::array<char, 128> name{};
+    const std::string shown(name.data(), screen::shown_name(*frame.vga, name.data(), name.size()));
+    if (shown != shown_name_) {
+      shown_name_ = shown;
+      retitle_ = true;
+    }
   }
   // The show's frame 0 is the program's start, which frame 0 is presented at.
   if (frame.number == 0 && show_) show_->start(Clock::now());
@@ -71,6 +78,7 @@ void TerminalPcHost::draw() {
     show_title();
     redraw_ = false;
   }
+  if (retitle_) show_title();
   out_.clear();
   const pc::Frame frame{frame_, vga_};
   encoder_.encode(frame, out_);
@@ -93,7 +101,9 @@ bool TerminalPcHost::paced() const {
 }
 
 void TerminalPcHost::show_title() {
-  tty_.set_title(message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit()));
+  retitle_ = false;
+  const std::string named = shown_name_.empty() ? "" : shown_name_ + " \xC2\xB7 ";
+  tty_.set_title(named + (message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit())));
 }
 
 void TerminalPcHost::screenshot() {

@@ -89,6 +89,8 @@ class TerminalPcHost final : public pc::Host {
   std::uint64_t unpaced_until_ = 0;  // no pacing before this frame: a key's effect is on its way
   std::vector<std::uint8_t> pending_;  // keys waiting for the PC to catch up
   TerminalScreenshot screenshots_;
+  std::string shown_name_;  // the picture on screen, first in the title ("Dampflok / Kohlenklau")
+  bool retitle_ = false;    // the name changed: the title follows at the next draw
   std::string message_;  // in the title until message_until_
   std::optional<Clock::time_point> message_until_;
   bool terminal_gone_ = false;

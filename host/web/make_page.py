@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the one-file page: the page's HTML with its style, its script, the module loader that
-emcc wrote, and the WebAssembly as base64, each put in place of its marker."""
+"""Writes the one-file page: the page's HTML with its style, its scripts (one after another, in
+the order given), the module loader that emcc wrote, the icon and the WebAssembly as base64,
+each put in place of its marker."""
 import argparse
 import base64
 import re
@@ -16,18 +17,23 @@ def script_text(text, name):
 
 def main():
     ap = argparse.ArgumentParser()
-    for part in ("page", "style", "script", "loader", "wasm", "out"):
+    for part in ("page", "style", "loader", "wasm", "icon", "out"):
         ap.add_argument("--" + part, required=True)
+    ap.add_argument("--script", required=True, action="append")
     args = ap.parse_args()
     with open(args.page, encoding="utf-8") as f:
         page = f.read()
     with open(args.wasm, "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
+    with open(args.icon, "rb") as f:
+        icon = "data:image/png;base64," + base64.b64encode(f.read()).decode("ascii")
+    scripts = "\n".join(script_text(open(name, encoding="utf-8").read(), name) for name in args.script)
     parts = {
         "/*@STYLE@*/": open(args.style, encoding="utf-8").read(),
-        "/*@SCRIPT@*/": script_text(open(args.script, encoding="utf-8").read(), args.script),
+        "/*@SCRIPT@*/": scripts,
         "/*@LOADER@*/": script_text(open(args.loader, encoding="utf-8").read(), args.loader),
         "@WASM@": wasm,
+        "@ICON@": icon,
     }
     for marker in parts:
         if page.count(marker) != 1:

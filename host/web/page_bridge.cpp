@@ -15,6 +15,23 @@ EM_JS(int, velq_page_hidden, (), { return Module.velqPage.hidden() ? 1 : 0; });
 
 EM_JS(void, velq_page_ended, (int status), { Module.velqPage.ended(status); });
 
+EM_JS(int, velq_page_display_paced, (), { return Module.velqPage.displayPaced ? 1 : 0; });
+
+// Strings go as UTF-8 bytes and their lengths; the page decodes them.
+EM_JS(void, velq_page_screen,
+      (const char* text, int text_len, const char* name, int name_len, int menu, int row, int column, int width,
+       const char* lit, int lit_len),
+      {
+        var d = new TextDecoder();
+        var s = function(p, n) { return d.decode(HEAPU8.slice(p, p + n)); };
+        Module.velqPage.screen({
+          text : s(text, text_len),
+          picture : name_len > 0 ? s(name, name_len) : null,
+          menu : menu != 0,
+          highlight : width > 0 ? {row : row, column : column, width : width, text : s(lit, lit_len)} : null
+        });
+      });
+
 namespace host::web {
 
 void page_show(const std::uint32_t* rgba, int x, int y, int w, int h, std::uint64_t frame) {
@@ -23,5 +40,14 @@ void page_show(const std::uint32_t* rgba, int x, int y, int w, int h, std::uint6
 void page_sleep(double ms) { velq_page_sleep(ms); }
 bool page_hidden() { return velq_page_hidden() != 0; }
 void page_ended(int status) { velq_page_ended(status); }
+bool page_display_paced() { return velq_page_display_paced() != 0; }
+
+void page_screen(const ScreenNews& news) {
+  const std::string name = news.picture ? news.picture->name() : std::string();
+  const screen::Highlight lit = news.highlight.value_or(screen::Highlight{});
+  velq_page_screen(news.text.data(), static_cast<int>(news.text.size()), name.data(), static_cast<int>(name.size()),
+                   news.picture && news.picture->menu ? 1 : 0, lit.row, lit.column, lit.width, lit.text.data(),
+                   static_cast<int>(lit.text.size()));
+}
 
 }  // namespace host::web

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/web/screen_report.h"
+
 namespace host::web {
 
 // Puts the given rectangle of the pixels (0xAABBGGRR, 720x400, row after row) of frame `frame`
@@ -12,7 +14,12 @@ void page_show(const std::uint32_t* rgba, int x, int y, int w, int h, std::uint6
 void page_sleep(double ms);
 // Whether the page is hidden now.
 bool page_hidden();
+// Whether the page paces the clock by the display (the page then calls velq_refresh once a
+// display refresh).
+bool page_display_paced();
 // The program ended with this exit status; its standard output is flushed.
 void page_ended(int status);
+// What the screen shows changed: its text, the picture, the highlight on the menu.
+void page_screen(const ScreenNews& news);
 
 }  // namespace host::web

@@ -13,6 +13,9 @@ WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEI
 
 void WebHost::present(const pc::Frame& frame) {
   // The first frame comes out changed over the whole area, so the canvas starts whole.
+  if (frame.vga != nullptr) {
+    if (auto news = screen_.frame(*frame.vga)) page_screen(*news);
+  }
   if (!renderer_.render(frame)) return;
   const render::Area a = renderer_.changed_area();
   if (a.w == 0) return;
@@ -34,15 +37,21 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     const Clock::time_point now = this->now();
     // A release held back is due once both the page's time and the emulated time the PC waits
     // for are past its hold: a page that woke late lets the program see the frames it missed.
-    keyboard_.release_due(std::min(now, deadline), pending_);
+    const Clock::time_point at = std::min(now, deadline);
+    keyboard_.release_due(at, pending_);
+    if (const Key* notch = wheel_.take_due(at)) keyboard_.tap(*notch, at, pending_);
     if (!pending_.empty()) {
       bytes.insert(bytes.end(), pending_.begin(), pending_.end());
       pending_.clear();
       return;
     }
     if (now >= deadline) return;
-    if (hidden_) {
-      sleep_until(Clock::time_point::max());  // until the page is shown again
+    if (hidden_ || paced_) {
+      if (paced_) {
+        page_sleep(-1);  // until the next refresh, or the page shown again
+      } else {
+        sleep_until(Clock::time_point::max());  // until the page is shown again
+      }
       continue;
     }
     // Until the deadline or a release held back, whichever comes first (every release due by
@@ -50,6 +59,7 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     // nothing can change before the next key).
     Clock::time_point until = deadline;
     if (const auto release = keyboard_.next_release()) until = std::min(until, *release);
+    if (const auto notch = wheel_.deadline()) until = std::min(until, std::max(*notch, now));
     sleep_until(until);
   }
 }
@@ -67,6 +77,7 @@ void WebHost::sleep_until(Clock::time_point until) {
 }
 
 std::chrono::steady_clock::time_point WebHost::now() {
+  if (paced_) return paced_now_;  // stands still while hidden: no refresh comes
   return (hidden_ ? hidden_since_ : Clock::now()) - hidden_total_;
 }
 
@@ -77,9 +88,24 @@ bool WebHost::key(std::string_view code, bool down, bool repeat) {
   return down ? keyboard_.press(code, repeat, at, pending_) : keyboard_.release(code, at, pending_);
 }
 
+void WebHost::wheel(double notches) { wheel_.add(notches, std::min(now(), waiting_for_)); }
+
 void WebHost::release_all() {
   event_at_ = std::min(event_at_, now());
+  wheel_.clear();
   keyboard_.release_all(pending_);
+}
+
+void WebHost::set_display_paced(bool paced) {
+  if (paced == paced_) return;
+  paced_now_ = now();
+  paced_ = paced;
+}
+
+bool WebHost::refresh() {
+  if (!paced_ || hidden_) return false;
+  paced_now_ += frame_duration();
+  return waiting_for_ != Clock::time_point::max() || keyboard_.next_release() || wheel_.deadline();
 }
 
 void WebHost::set_hidden(bool hidden) {

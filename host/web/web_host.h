@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/wheel_notches.h"
+#include "host/web/screen_report.h"
 #include "host/web/web_keyboard.h"
 #include "pc/host.h"
 #include "render/render.h"
@@ -24,15 +26,25 @@ class WebHost final : public pc::Host {
 
   // The page's events, between two waits. key() returns whether the pack reads the key.
   bool key(std::string_view code, bool down, bool repeat);
+  // The wheel turned by `notches` (positive: down), as Up and Down presses.
+  void wheel(double notches);
   void release_all();
   void set_hidden(bool hidden);
+  // Display-paced: the clock the PC follows moves one frame at each display refresh the page
+  // reports (refresh()), so every frame is drawn once; else it is the page's clock.
+  void set_display_paced(bool paced);
+  // A display refresh; returns whether the PC waits for time (a deadline, a tap's release or a
+  // wheel notch), so the page may stop reporting refreshes while it waits for a key alone.
+  bool refresh();
 
  private:
   using Clock = std::chrono::steady_clock;
 
   render::Renderer renderer_;
   std::vector<std::uint32_t> rgba_;  // the renderer's image in the canvas's byte order
+  ScreenReport screen_;
   WebKeyboard keyboard_;
+  WheelNotches wheel_;
   std::vector<std::uint8_t> pending_;  // keyboard bytes not yet handed to the PC
   bool hidden_ = false;
   Clock::time_point hidden_since_{};
@@ -42,6 +54,8 @@ class WebHost final : public pc::Host {
   // to run again, if that came before the sleep's end.
   Clock::time_point event_at_ = Clock::time_point::max();
   void sleep_until(Clock::time_point until);
+  bool paced_ = false;
+  Clock::time_point paced_now_{};    // the display-paced clock
 };
 
 }  // namespace host::web

@@ -25,6 +25,12 @@ bool WebKeyboard::release(std::string_view code, Time now, std::vector<std::uint
   return used_by_pack(*key);
 }
 
+void WebKeyboard::tap(const Key& key, Time now, std::vector<std::uint8_t>& out) {
+  if (held_.held(key)) return;
+  held_.press(key, now, out);
+  held_.release(key, now, out);
+}
+
 void WebKeyboard::release_due(Time now, std::vector<std::uint8_t>& out) { held_.release_due(now, out); }
 
 std::optional<WebKeyboard::Time> WebKeyboard::next_release() const { return held_.deadline(); }

@@ -26,6 +26,9 @@ class WebKeyboard {
   bool press(std::string_view code, bool repeat, Time now, std::vector<std::uint8_t>& out);
   // A release; a key whose press never reached the program gives nothing.
   bool release(std::string_view code, Time now, std::vector<std::uint8_t>& out);
+  // A press and a release at once (a wheel's notch): held by the tap rule. Nothing when the
+  // key is held already.
+  void tap(const Key& key, Time now, std::vector<std::uint8_t>& out);
   // The releases held back until `now`.
   void release_due(Time now, std::vector<std::uint8_t>& out);
   // When the next release held back is due, if one is.

@@ -31,6 +31,14 @@ EMSCRIPTEN_KEEPALIVE int velq_key(int down, int repeat) {
   return running != nullptr && running->key(code, down != 0, repeat != 0) ? 1 : 0;
 }
 
+// The wheel turned by `notches`, positive towards the user.
+EMSCRIPTEN_KEEPALIVE void velq_wheel(double notches) {
+  if (running != nullptr) running->wheel(notches);
+}
+
+// A display refresh while display-paced; returns 1 while the program waits for time.
+EMSCRIPTEN_KEEPALIVE int velq_refresh() { return running != nullptr && running->refresh() ? 1 : 0; }
+
 // Focus lost: every held key is let go.
 EMSCRIPTEN_KEEPALIVE void velq_release_all() {
   if (running != nullptr) running->release_all();
@@ -44,6 +52,7 @@ EMSCRIPTEN_KEEPALIVE void velq_set_hidden(int hidden) {
 
 int main() {
   host::web::WebHost web;
+  web.set_display_paced(host::web::page_display_paced());
   running = &web;
   const int status = host::run_realtime(web, [&](const pc::EmulatedPc& machine) {
     // The screen as the program left it, as the display shows it at the next retrace.

@@ -54,13 +54,17 @@ void Captures::tick(Time now) {
   }
   if (title_until_ && now >= *title_until_) {
     title_until_.reset();
-    if (!abandoned_) SDL_SetWindowTitle(window_.get(), TITLE);
+    if (!abandoned_) SDL_SetWindowTitle(window_.get(), window_.title().c_str());
   }
+}
+
+void Captures::title_changed() {
+  if (!abandoned_ && !title_until_) SDL_SetWindowTitle(window_.get(), window_.title().c_str());
 }
 
 void Captures::say(const std::string& message, Time now) {
   if (abandoned_ || message.empty()) return;
-  SDL_SetWindowTitle(window_.get(), (std::string(TITLE) + " \xC2\xB7 " + message).c_str());
+  SDL_SetWindowTitle(window_.get(), (window_.title() + " \xC2\xB7 " + message).c_str());
   title_until_ = now + TITLE_MESSAGE_TIME;
 }
 

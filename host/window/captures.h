@@ -28,6 +28,8 @@ class Captures {
   bool key(const SDL_KeyboardEvent& key, Time now);
   // Every frame the host is given: the one on screen, and the recording's.
   void frame(const pc::Frame& frame);
+  // The window's title changed (window.h): shown now, unless a message stands in it.
+  void title_changed();
   // The title back after its message, a recording's failure said.
   void tick(Time now);
   std::optional<Time> deadline() const { return title_until_; }

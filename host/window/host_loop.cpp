@@ -22,7 +22,10 @@ bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 HostLoop::HostLoop(const HostParts& parts, std::optional<std::vector<KeyEvent>> show)
-    : p_(parts), captures_(parts.window) {
+    : p_(parts),
+      captures_(parts.window),
+      pointer_(parts.window.get(), parts.click_counts),
+      shown_name_(parts.screen_name) {
   if (show) show_.emplace(std::move(*show));
 }
 
@@ -30,7 +33,12 @@ void HostLoop::present(const pc::Frame& frame) {
   // The shut-down's bytes (the held keys let go, then Esc) go out at the next wait.
   if (!lost_ && p_.x11 != nullptr && p_.x11->lost()) check_lost(pending_);
   p_.output.present(frame);
+  screen_ = frame.vga;
   if (!lost_) captures_.frame(frame);
+  if (!lost_ && frame.vga != nullptr && shown_name_.frame(*frame.vga)) {
+    p_.window.name_shown(shown_name_.name());
+    captures_.title_changed();
+  }
   // The show begins with the program: frame F of the script is F frames after frame 0.
   if (frame.number == 0 && show_) show_->start(p_.output.start());
 }
@@ -51,6 +59,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       // Past the deadline (a wake-up after a stop) the PC catches up first: the show's keys are
       // taken at its next wait, when they reach the program at the moment they are taken.
       if (show_ && now < deadline) show_->due(now, bytes);
+      if (!lost_) pointer_.tick(now, keys_, bytes);
     }
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
@@ -64,6 +73,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), keys_.deadline().value_or(deadline)});
     if (show_) until = std::min(until, show_->deadline().value_or(until));
     until = std::min(until, captures_.deadline().value_or(until));
+    if (!shutdown_.active()) until = std::min(until, pointer_.deadline().value_or(until));
     if (now >= until) continue;
     if (!lost_) p_.output.prepare();
     sleep(p_.output.wall_time(until), bytes);
@@ -134,6 +144,11 @@ void HostLoop::check_lost(std::vector<std::uint8_t>& bytes) {
 }
 
 void HostLoop::handle(const SDL_Event& event, std::vector<std::uint8_t>& bytes) {
+  if (!shutdown_.active()) {
+    // A button or the wheel is the user's, as a key is: it ends the show.
+    if (show_ && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEWHEEL)) show_->stop(bytes);
+    if (pointer_.handle(event, p_.output.now(), screen_, keys_, bytes)) return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       begin_shutdown(bytes);
@@ -188,6 +203,7 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
     if (key.repeat == 0) {
       p_.window.toggle_fullscreen();
       p_.output.invalidate();
+      pointer_.fullscreen((SDL_GetWindowFlags(p_.window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, p_.output.now());
     }
     return;
   }
@@ -205,6 +221,7 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
 void HostLoop::begin_shutdown(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
   if (show_) show_->stop(bytes);
+  pointer_.clear();
   keys_.release_all(bytes);
   shutdown_.start(p_.output.now());
 }

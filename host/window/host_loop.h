@@ -15,6 +15,8 @@
 #include "host/common/show_player.h"
 #include "host/common/held_keys.h"
 #include "host/window/captures.h"
+#include "host/window/pointer_input.h"
+#include "host/window/shown_name.h"
 #include "host/window/trace_log.h"
 #include "host/common/wakeup.h"
 #include "host/window/window.h"
@@ -30,6 +32,8 @@ struct HostParts {
   TraceLog& trace;
   const Wakeup& wakeup;
   X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
+  ClickCounts click_counts = nullptr;  // where a click is Enter (none: everywhere)
+  ScreenName screen_name = nullptr;    // the title's name of the picture shown (none: no name)
 };
 
 class HostLoop final : public pc::Host {
@@ -61,6 +65,9 @@ class HostLoop final : public pc::Host {
   bool lost_ = false;
   std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
   HeldKeys keys_;
+  PointerInput pointer_;
+  ShownName shown_name_;
+  const pc::VgaState* screen_ = nullptr;  // what the last frame showed
   EscShutdown shutdown_{3};  // Esc levels held three frames each
   bool end_requested_ = false;  // SIGINT, SIGTERM or SIGHUP came
 };

@@ -33,6 +33,10 @@ Window::~Window() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
+void Window::name_shown(const std::string& name) {
+  title_ = name.empty() ? std::string(TITLE) : name + " \xC2\xB7 " + TITLE;
+}
+
 void Window::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

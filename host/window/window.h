@@ -23,6 +23,11 @@ class Window {
 
   SDL_Window* get() const { return window_; }
   void toggle_fullscreen();
+  // The title: TITLE, after the name of the picture shown when there is one
+  // ("Dampflok / Kohlenklau · velquorinth 1997 · ..."). name_shown() sets it but does not show
+  // it; whoever owns the title bar then (captures.h) does.
+  const std::string& title() const { return title_; }
+  void name_shown(const std::string& name);
   // The display's refresh period in nanoseconds, or 0 when the display does not say.
   long long refresh_ns() const;
   // The window is never destroyed: its display connection is gone.
@@ -31,6 +36,7 @@ class Window {
  private:
   Window() = default;
   SDL_Window* window_ = nullptr;
+  std::string title_ = TITLE;
 };
 
 }  // namespace host::window

@@ -9,4 +9,4 @@ command -v npm >/dev/null || { echo "tests/web: npm is missing (it comes with No
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 cd tests/web
 # One file at a time: each starts a browser of its own, and their timings want the machine.
-exec node --test --test-reporter=spec --test-concurrency=1 page.test.js visibility.test.js
+exec node --test --test-reporter=spec --test-concurrency=1 page.test.js visibility.test.js hands.test.js

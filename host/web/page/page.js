@@ -7,6 +7,7 @@
   const app = $('app'), stage = $('stage'), canvas = $('screen'), bar = $('bar');
   const farewell = $('farewell'), output = $('output'), messageBox = $('message');
   const touchKeys = $('touch-keys');
+  const hint = $('hint');
 
   // What tests and measurements read. `trace` (with #trace in the address) logs each frame shown
   // and each key event with the page's monotonic clock.
@@ -15,6 +16,16 @@
     trace: /(^|[#&])trace\b/.test(location.hash.slice(1)) ? [] : null,
   };
   const log = (entry) => { if (page.trace && page.trace.length < 1e6) page.trace.push(entry); };
+
+  // The pace, chosen as the window's VELQUORINTH_PACE chooses it, in the address: #pace=emulated
+  // (the default: the emulated 70.087 Hz, whatever the display does) or #pace=display (one
+  // emulated frame each display refresh, so every frame is drawn once).
+  const paceAsked = (/(^|[#&])pace=([^&]*)/.exec(location.hash.slice(1)) || [])[2];
+  const displayPaced = paceAsked === 'display';
+  page.pace = displayPaced ? 'display' : 'emulated';
+  $('help-pace').textContent = (displayPaced ? 'Pace: a frame each display refresh' : 'Pace: the pack\'s own 70 Hz') +
+    (paceAsked !== undefined && paceAsked !== 'display' && paceAsked !== 'emulated'
+      ? ` (pace=${paceAsked.slice(0, 20)} is neither emulated nor display)` : '');
 
   function fail(text) {
     page.state = 'failed';
@@ -25,6 +36,7 @@
     // Keys and full screen mean nothing without the program.
     bar.hidden = true;
     touchKeys.hidden = true;
+    hint.hidden = true;
   }
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
@@ -32,8 +44,10 @@
     return;
   }
 
-  // The renderer's 720x400 frames go to `picture`; `canvas` shows it enlarged by whole factors
-  // without smoothing, and the browser takes it from there to the size on screen.
+  // The renderer's 720x400 frames go to `picture`; `canvas` shows it enlarged by the whole factor
+  // nearest its size on screen, without smoothing, and the browser takes it the rest of the way
+  // (up or down: rounding leaves it about a third fewer pixels to blend than flooring would;
+  // bench/web/measure_sharpness.js).
   const picture = document.createElement('canvas');
   picture.width = W;
   picture.height = H;
@@ -47,6 +61,7 @@
   let fx = 1, fy = 1;
 
   function layout() {
+    velqLayout.arrange({ app, stage, bar, keys: touchKeys });
     const dpr = window.devicePixelRatio || 1;
     const sw = stage.clientWidth, sh = stage.clientHeight;
     let w = sw, h = sh;
@@ -56,7 +71,7 @@
     canvas.style.height = dh / dpr + 'px';
     canvas.style.left = Math.floor((sw * dpr - dw) / 2) / dpr + 'px';
     canvas.style.top = Math.floor((sh * dpr - dh) / 2) / dpr + 'px';
-    const nx = Math.max(1, Math.floor(dw / W)), ny = Math.max(1, Math.floor(dh / H));
+    const nx = Math.max(1, Math.round(dw / W)), ny = Math.max(1, Math.round(dh / H));
     if (nx === fx && ny === fy && canvas.width === fx * W) return;
     fx = nx;
     fy = ny;
@@ -65,8 +80,10 @@
     ctx.imageSmoothingEnabled = false;
     ctx.drawImage(picture, 0, 0, W, H, 0, 0, fx * W, fy * H);
   }
-  new ResizeObserver(layout).observe(stage);
+  // A rotation or a resize redraws at once.
+  new ResizeObserver(layout).observe(app);
   window.addEventListener('resize', layout);  // also a change of devicePixelRatio
+  window.addEventListener('orientationchange', layout);
   layout();
 
   let pixels = null, pixelsAt = -1, dirty = null;
@@ -82,8 +99,12 @@
       pixelsAt = ptr;
     }
     pictureCtx.putImageData(pixels, 0, 0, x, y, w, h);
-    // The canvas on screen follows once a display refresh, with what changed since.
-    if (dirty === null) {
+    // The canvas on screen follows once a display refresh, with what changed since; paced by
+    // the display, the frame is the one this refresh completed, drawn at once.
+    if (displayPaced && dirty === null) {
+      dirty = { x0: x, y0: y, x1: x + w, y1: y + h };
+      draw();
+    } else if (dirty === null) {
       dirty = { x0: x, y0: y, x1: x + w, y1: y + h };
       requestAnimationFrame(draw);
     } else {
@@ -92,6 +113,7 @@
     }
     page.frame = frame;
     page.shown++;
+    refreshSoon();
     if (page.trace) log([performance.now(), 'frame', frame, x, y, w, h]);
   }
 
@@ -136,7 +158,33 @@
     const at = mod._velq_key_code();
     for (let i = 0; i < code.length; ++i) mod.HEAPU8[at + i] = code.charCodeAt(i);
     mod.HEAPU8[at + code.length] = 0;
-    return call('velq_key', down ? 1 : 0, repeat ? 1 : 0) === 1;
+    const used = call('velq_key', down ? 1 : 0, repeat ? 1 : 0) === 1;
+    refreshSoon();
+    return used;
+  }
+
+  // Display-paced: the display's refreshes move the clock, until the program waits for a key
+  // alone (twice running, since the program answers a refresh only after it).
+  let refreshQueued = false, idleRefreshes = 0;
+  function refreshSoon() {
+    if (!displayPaced || refreshQueued || page.state !== 'running') return;
+    refreshQueued = true;
+    idleRefreshes = 0;
+    requestAnimationFrame(refreshed);
+  }
+  function refreshed() {
+    refreshQueued = false;
+    if (page.state !== 'running' || document.hidden) return;
+    idleRefreshes = call('velq_refresh') === 1 ? 0 : idleRefreshes + 1;
+    if (idleRefreshes < 2) {
+      refreshQueued = true;
+      requestAnimationFrame(refreshed);
+    }
+  }
+  // A key pressed and let go at once: the host holds it by the tap rule.
+  function tapKey(code) {
+    sendKey(code, true, false);
+    sendKey(code, false, false);
   }
   function liftTouchKeys() {
     for (const b of touchKeys.querySelectorAll('.down')) b.classList.remove('down');
@@ -162,19 +210,25 @@
     // What a terminal would show of standard output.
     output.textContent = lines.join('\n').replace(/\s+$/, '');
     farewell.hidden = false;
-    canvas.setAttribute('aria-label', 'velquorinth 1997, ended');
+    // At the end the pack's keys no longer apply; Enter starts it again.
+    setHelpText('ended');
+    access.ended(output.textContent.replace(/\s+/g, ' ').trim());
+    gestures.disarm();
   }
 
   async function start() {
     page.state = 'starting';
     page.status = null;
     farewell.hidden = true;
-    canvas.setAttribute('aria-label', 'velquorinth 1997, the art pack');
+    page.screen = null;
+    access.starting();
+    setHelpText('running');
     const lines = [];
     try {
       if (compiled === null) compiled = await WebAssembly.compile(wasmBytes);
       const config = {
-        velqPage: { show, sleep, hidden: () => document.hidden, ended: (status) => ended(status, lines) },
+        velqPage: { show, sleep, hidden: () => document.hidden, ended: (status) => ended(status, lines), displayPaced,
+                    screen: (news) => { page.screen = news; access.news(news); } },
         print: (line) => lines.push(line),
         printErr: (line) => console.warn(line),
         instantiateWasm(imports, done) {
@@ -188,11 +242,70 @@
       mod = config;
       page.state = 'running';
       await createVelquorinth(config);
+      refreshSoon();
     } catch (err) {
       fail('velquorinth 1997 could not start: ' + (err && err.message || err));
     }
   }
   page.start = () => { if (page.state === 'ended') start(); };
+
+  // --- the screen read as text, gestures, the mouse ---
+  const access = velqAccessibility.attach({ canvas, lines: $('screen-lines'), live: $('live') });
+  page.screen = null;
+  // The picture's cell under client coordinates, or null.
+  function cellAt(x, y) {
+    const r = canvas.getBoundingClientRect();
+    const col = Math.floor((x - r.left) / r.width * 80), row = Math.floor((y - r.top) / r.height * 25);
+    return col >= 0 && col < 80 && row >= 0 && row < 25 ? { row, col } : null;
+  }
+  let hintTimer = 0;
+  function showHint(text) {
+    hint.textContent = text;
+    hint.hidden = false;
+    clearTimeout(hintTimer);
+    hintTimer = setTimeout(() => { hint.hidden = true; }, 2500);
+  }
+  // A tap or a click on the picture is Enter; on the menu only on the highlighted entry, so
+  // nobody opens what they did not point at.
+  function activate(x, y) {
+    if (page.state !== 'running') return;
+    const s = page.screen;
+    if (s && s.menu) {
+      const cell = cellAt(x, y), lit = s.highlight;
+      if (!lit || !cell || cell.row !== lit.row || cell.col < lit.column || cell.col >= lit.column + lit.width) {
+        showHint('Swipe, turn the wheel or use the arrow keys to move the highlight, then tap or click it' +
+                 (lit ? ': ' + lit.text + ' is highlighted' : ''));
+        return;
+      }
+    }
+    hint.hidden = true;
+    tapKey('Enter');
+  }
+  const gestures = velqGestures.attach({
+    canvas, activate, tap: tapKey, running: () => page.state === 'running',
+    press: (code) => sendKey(code, true, false), release: (code) => sendKey(code, false, false),
+  });
+  velqMouse.attach({ canvas, activate, tap: tapKey, wheel: (n) => { call('velq_wheel', n); refreshSoon(); } });
+  // The system's Back is Esc once the user has touched the page (a browser ignores history
+  // entries made before that).
+  for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, () => { if (page.state === 'running') gestures.arm(); }, true);
+
+  // The screen kept awake while a show plays, never otherwise.
+  let wakeLock = null, wakeWanted = false;
+  async function holdWakeLock() {
+    if (!wakeWanted || wakeLock !== null || document.hidden || !navigator.wakeLock) return;
+    try {
+      wakeLock = await navigator.wakeLock.request('screen');
+      wakeLock.addEventListener('release', () => { wakeLock = null; });
+      if (!wakeWanted) wakeLock.release();
+    } catch (_) { wakeLock = null; /* refused: the screen may sleep */ }
+  }
+  page.keepAwake = (on) => {
+    wakeWanted = !!on;
+    if (wakeWanted) holdWakeLock();
+    else if (wakeLock !== null) wakeLock.release().catch(() => {});
+  };
+  document.addEventListener('visibilitychange', () => { if (!document.hidden) holdWakeLock(); });
 
   // --- keys ---
   function toggleFullscreen() {
@@ -203,11 +316,48 @@
     }
   }
 
+  // Keys whose event comes without a `code` (some on-screen keyboards, remote desktops) by their
+  // `key`, for the keys the pack reads.
+  const CODE_OF_KEY = {
+    ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight',
+    Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', PageUp: 'PageUp',
+    PageDown: 'PageDown', Home: 'Home', End: 'End', Enter: 'Enter', Escape: 'Escape', Esc: 'Escape', Tab: 'Tab',
+  };
+  const codeOf = (e) => e.code || CODE_OF_KEY[e.key] || '';
+  // Keys go to the pack while the picture (or nothing) has the focus; on the page's buttons they
+  // are the page's. F6 moves between the picture and the buttons.
+  const onControl = () => {
+    const a = document.activeElement;
+    return a !== null && a !== canvas && a !== document.body && a.closest('button, a, input') !== null;
+  };
+  function focusCanvas() {
+    canvas.classList.add('keyed');
+    canvas.focus();
+  }
+  canvas.addEventListener('blur', () => canvas.classList.remove('keyed'));
+  function toggleFocus() {
+    if (onControl()) {
+      focusCanvas();
+      return;
+    }
+    const first = [...document.querySelectorAll('#farewell button, #bar button')].find((b) => b.offsetParent !== null);
+    if (first) first.focus();
+  }
+
   window.addEventListener('keydown', (e) => {
+    if (e.code === 'F6' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      toggleFocus();
+      return;
+    }
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
       return;
+    }
+    if (onControl()) {
+      if (codeOf(e) === 'Escape') { e.preventDefault(); focusCanvas(); }
+      return;  // Tab, Enter and Space work the buttons
     }
     if (page.state === 'ended') {
       if ((e.code === 'Enter' || e.code === 'NumpadEnter') && !e.repeat && !e.ctrlKey && !e.metaKey) {
@@ -218,21 +368,25 @@
     }
     // With Ctrl, Alt or the Windows key held the key is the browser's.
     if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;
-    if (sendKey(e.code, true, e.repeat)) e.preventDefault();
+    if (sendKey(codeOf(e), true, e.repeat)) e.preventDefault();
   });
   window.addEventListener('keyup', (e) => {
-    if (sendKey(e.code, false, false)) e.preventDefault();
+    if (sendKey(codeOf(e), false, false)) e.preventDefault();
   });
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => {
     // A hidden page lets go of every key in the program already (WebHost::set_hidden).
     call('velq_set_hidden', document.hidden ? 1 : 0);
+    if (!document.hidden) refreshSoon();
     if (document.hidden) liftTouchKeys();
   });
 
   // On-screen keys for touch screens: each is down while touched.
+  let touchScreen = false, keysShown = true;
   function showTouchKeys() {
-    if (!touchKeys.hidden || page.state === 'failed') return;
+    touchScreen = true;
+    setHelpText(page.state === 'ended' ? 'ended' : 'running');
+    if (!touchKeys.hidden || page.state === 'failed' || !keysShown) return;
     touchKeys.hidden = false;
     layout();
   }
@@ -265,18 +419,48 @@
 
   // --- the bar: full screen and the key help ---
   const helpToggle = $('help-toggle');
+  // The help says what works now: the keys (and the gestures on a touch screen), or at the
+  // farewell how to start again.
+  function setHelpText(mode) {
+    const keys = $('help-keys'), touch = $('help-touch');
+    if (mode === 'ended') {
+      keys.textContent = 'The pack has ended · Enter or "Start again" starts it afresh';
+      keys.hidden = false;
+      touch.hidden = true;
+      return;
+    }
+    keys.textContent = keys.dataset.running || keys.textContent;
+    keys.dataset.running = keys.textContent;
+    keys.hidden = touchScreen;
+    touch.hidden = !touchScreen;
+  }
+  $('help-keys').dataset.running = $('help-keys').textContent;
   function setHelp(visible) {
     bar.classList.toggle('quiet', !visible);
+    keysShown = visible;
+    if (touchScreen) touchKeys.hidden = !visible;
     helpToggle.textContent = visible ? 'Hide keys' : 'Keys';
     helpToggle.setAttribute('aria-expanded', String(visible));
     try { localStorage.setItem('velquorinth.help', visible ? 'shown' : 'hidden'); } catch (_) { /* none */ }
+    layout();
   }
   let helpShown = true;
   try { helpShown = localStorage.getItem('velquorinth.help') !== 'hidden'; } catch (_) { /* none */ }
   setHelp(helpShown);
-  helpToggle.addEventListener('click', () => { setHelp(bar.classList.contains('quiet')); helpToggle.blur(); });
-  $('fullscreen').addEventListener('click', (e) => { toggleFullscreen(); e.currentTarget.blur(); });
-  $('again').addEventListener('click', (e) => { e.currentTarget.blur(); page.start(); });
+  // A click with the mouse gives the picture its keys back; a key (Enter, Space) leaves the
+  // focus on the button for the keyboard's user.
+  const back = (e) => { if (e.detail > 0) canvas.focus(); };
+  helpToggle.addEventListener('click', (e) => { setHelp(bar.classList.contains('quiet')); back(e); });
+  $('fullscreen').addEventListener('click', (e) => { toggleFullscreen(); back(e); });
+  $('again').addEventListener('click', (e) => { page.start(); canvas.focus(); });
+  document.addEventListener('fullscreenchange', () => {
+    app.classList.toggle('fullscreen', document.fullscreenElement === app);
+    layout();
+  });
+  // The controls work only with the script: they show from here on.
+  bar.hidden = false;
+  layout();
+  canvas.focus({ preventScroll: true });
 
   start();
 })();

@@ -116,10 +116,12 @@ TEST(TmuxSession, MenuPictureBackAndOutWithTheTerminalRestored) {
   tmux.keys("Enter");
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(highlighted_label(tmux.capture()), "no menu") << "Enter opened the picture";
+  EXPECT_EQ(tmux.title(), "Hall of Fame \xC2\xB7 " + hint) << "the title names the picture";
   tmux.keys("Escape");
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(script.program_running()) << "the first Esc closes the picture only";
   EXPECT_EQ(highlighted_label(tmux.capture()), "Hall of Fame") << "back on the menu, on the same entry";
+  EXPECT_EQ(tmux.title(), hint) << "on the menu the keys alone";
   tmux.keys("Escape");
   expect_clean_end(script, 10s);
   EXPECT_EQ(tmux.title(), "shell") << "the title as it was before";

@@ -20,6 +20,7 @@
 #include "tests/host/window/exact_compare.h"
 #include "tests/host/window/picture_compare.h"
 #include "tests/host/window/x_close_request.h"
+#include "tests/host/window/x_cursor.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/path_lookup.h"
@@ -627,6 +628,100 @@ TEST_F(WindowEndToEnd, ScreenshotsAndRecordingsGoToThePicturesFolderAndTheProgra
   const std::vector<int> keys = traced_keys();
   EXPECT_EQ(std::count(keys.begin(), keys.end(), 0x3F) + std::count(keys.begin(), keys.end(), 0xBF), 0)
       << "F5 reached the program";
+}
+
+TEST_F(WindowEndToEnd, TheMouseIsTheProgramsKeysWheelClicksAndTheRightButton) {
+  // The same key presses in the simulator: Down (a wheel notch), Enter (a click on the
+  // highlighted Results), Esc (the right button).
+  simulate("10 press down\n14 release down\n100 press enter\n104 release enter\n"
+           "300 press esc\n304 release esc\n",
+           {{60, "results"}, {200, "open"}, {400, "back"}});
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  // Where a text cell of the picture is in the window (4:3, centred).
+  std::istringstream size(tool({"xdotool", "getwindowgeometry", "--shell", win}));
+  int w = 0, h = 0;
+  for (std::string line; std::getline(size, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+  }
+  ASSERT_GT(w, 0);
+  const int pw = std::min(w, h * 4 / 3), ph = pw * 3 / 4;
+  const auto click_cell = [&](int row, int col, const char* button) {
+    const int x = (w - pw) / 2 + (2 * col + 1) * pw / 160, y = (h - ph) / 2 + (2 * row + 1) * ph / 50;
+    tool({"xdotool", "mousemove", "--window", win, std::to_string(x), std::to_string(y), "click", button});
+    std::this_thread::sleep_for(300ms);
+  };
+  const auto enters = [&] {
+    const std::vector<int> keys = traced_keys();
+    return std::count(keys.begin(), keys.end(), 0x1C);
+  };
+  click_cell(13, 5, "1");  // "Results", not highlighted: nothing
+  EXPECT_EQ(enters(), 0);
+  tool({"xdotool", "click", "5"});  // a notch towards the user: Down
+  std::this_thread::sleep_for(300ms);
+  expect_shows(win, "results", "after-a-notch");
+  click_cell(13, 5, "1");  // now highlighted: Enter
+  EXPECT_EQ(enters(), 1);
+  expect_shows(win, "open", "after-the-click");
+  click_cell(5, 40, "3");  // the right button: Esc
+  expect_shows(win, "back", "after-the-right-button");
+  tool({"xdotool", "key", "Escape"});
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+  // Every key the mouse sent was a tap: each make code has its break code.
+  const std::vector<int> keys = traced_keys();
+  for (const int make : {0x50, 0x1C, 0x01})
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), make), std::count(keys.begin(), keys.end(), make | 0x80)) << make;
+}
+
+TEST_F(WindowEndToEnd, TheCursorHidesAtRestAndAtOnceInFullScreen) {
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  std::string error;
+  const auto visible = [&] {
+    const auto v = cursor_visible(display_, error);
+    EXPECT_TRUE(v.has_value()) << error;
+    return v.value_or(false);
+  };
+  tool({"xdotool", "mousemove", "--window", win, "100", "100"});
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(visible()) << "shown while it moves";
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_FALSE(visible()) << "hidden 2 s after the last move";
+  tool({"xdotool", "mousemove", "--window", win, "120", "110"});
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(visible()) << "a move shows it again";
+  tap("F11");  // full screen: hidden at once
+  EXPECT_FALSE(visible());
+  tap("F11");
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+}
+
+TEST_F(WindowEndToEnd, TheTitleNamesThePictureShown) {
+  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+  const std::string win = find_window();
+  ASSERT_FALSE(win.empty());
+  std::this_thread::sleep_for(300ms);
+  const auto title = [&] {
+    std::string t = tool({"xdotool", "getwindowname", win});
+    return t.substr(0, t.find('\n'));
+  };
+  const std::string hint = "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen";
+  EXPECT_EQ(title().rfind(hint, 0), 0u) << "the menu: the keys alone, " << title();
+  for (int i = 0; i < 4; ++i) tap("Down");  // Editorial, Results, Hall of Fame, Tutorial, Dampflok
+  tap("Return");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(title().rfind("Dampflok / Kohlenklau \xC2\xB7 " + hint, 0), 0u) << title();
+  tap("Escape");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(title().rfind(hint, 0), 0u) << "the menu again: " << title();
+  tap("Escape");
+  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
 
 }  // namespace
