@@ -1,7 +1,6 @@
 // The frame clock and the waits: time moves only while the program waits, by jumps in the
 // virtual clock or by sleeping in the host in the real-time one.
 #include <algorithm>
-#include <utility>
 
 #include "pc/emulated_pc.h"
 
@@ -51,24 +50,13 @@ void EmulatedPc::cross_edges_up_to(Ticks t) {
     }
     if (retrace_end(next) > t) return;
     last_presented_ = next;
-    // Frames slept through all lie in the past: the host is handed only the last of them,
-    // before the PC waits again.
-    if (retrace_end(next) <= catch_up_until_) {
-      owed_ = next;
-      continue;
-    }
-    owed_ = -1;
+    // Frames slept through all lie in the past and are not handed over: the first frame after
+    // them is, and shows whatever they changed. (A host that counts every frame shown, as one
+    // locked to its display does, would otherwise hold the clock back a refresh for nothing.)
+    if (retrace_end(next) <= catch_up_until_) continue;
     if (host_ != nullptr) host_->present(Frame{static_cast<std::uint64_t>(next), &vga_});
     if (presented_) *presented_ = vga_;
   }
-}
-
-// The last frame slept through, handed to the host when the screen still shows it; when the
-// program has changed the screen since, the next retrace end hands the host the change.
-void EmulatedPc::present_owed() {
-  const std::int64_t owed = std::exchange(owed_, -1);
-  if (owed < 0 || owed != last_presented_ || host_ == nullptr || !presented_) return;
-  if (vga_ == *presented_) host_->present(Frame{static_cast<std::uint64_t>(owed), &vga_});
 }
 
 // Moves time forward to t, delivering keyboard bytes on the way. With wake_on_interrupt the
@@ -106,7 +94,6 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
     // for a bound at most; the frames slept through then run at once, on the emulated clock.
     const bool idling = t != NEVER && idle();
     const auto until = idling ? std::max(deadline, real_now(host_) + IDLE_BOUND) : deadline;
-    present_owed();
     arrived_.clear();
     host_->wait(until, arrived_);
     const auto woke = real_now(host_);

@@ -100,8 +100,6 @@ class EmulatedPc {
   bool shows_blinking() const;
   // Real-time clock: nothing the program shows can change until the next input.
   bool idle();
-  // Hands the host the last frame slept through, when the screen still shows it.
-  void present_owed();
   void note_access(std::uint8_t kind, std::uint16_t port, std::uint32_t value);
   void deliver_byte(std::uint8_t byte);
   // The routine entered at a far address, or nullptr where no code lies.
@@ -126,12 +124,10 @@ class EmulatedPc {
   std::vector<std::uint8_t> arrived_;
   // Real-time clock: the digest of each frame's accesses; the keys the keyboard holds down (by
   // make code, as the program's table counts them); frames that end before catch_up_until_ were
-  // slept through and are handed to the host only when they change the screen; owed_, the last
-  // of them not handed over (-1: none).
+  // slept through and are not handed to the host.
   FrameTraffic traffic_;
   std::bitset<128> keys_down_;
   Ticks catch_up_until_ = -1;
-  std::int64_t owed_ = -1;
 
   // VGA register access state
   bool attr_data_state_ = false;

@@ -23,6 +23,7 @@ void FrameTraffic::note(std::int64_t frame, std::uint64_t access) {
 void FrameTraffic::input(std::int64_t frame) {
   roll_to(frame);
   input_ = true;
+  digest_ = mixed(digest_, ~0ull);  // nor does the frame after it repeat this one
 }
 
 std::int64_t FrameTraffic::repeats_before(std::int64_t frame) {

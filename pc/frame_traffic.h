@@ -11,7 +11,8 @@ class FrameTraffic {
  public:
   // One access of the program in `frame` (the number of retraces begun), as one word.
   void note(std::int64_t frame, std::uint64_t access);
-  // A keyboard byte reached the program in `frame`: that frame repeats none.
+  // A keyboard byte reached the program in `frame`: neither that frame nor the one after it
+  // repeats the frame before.
   void input(std::int64_t frame);
   // How many frames in a row, ending with the one before `frame`, each repeated the frame
   // before it exactly, with no keyboard byte. Frames without any access repeat each other.

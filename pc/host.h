@@ -21,7 +21,11 @@ class Host {
   // Called with a deadline in the past it still polls for input, without sleeping. The deadline
   // is time_point::max() when nothing on the screen can change before the next key (the program
   // waits for one and nothing blinks): the host then sleeps until input, a signal or a timer of
-  // its own, and may return early without bytes whenever it likes.
+  // its own, and may return early without bytes whenever it likes. While the program's frames
+  // repeat one another and nothing on the screen can change (a tall picture at rest polls the
+  // retrace every frame), the deadline lies up to EmulatedPc::IDLE_BOUND ahead, past frames the
+  // PC has not run yet: it runs them at once when the wait returns, and bytes handed over then
+  // go in at the moment the wait returned.
   virtual void wait(std::chrono::steady_clock::time_point deadline,
                     std::vector<std::uint8_t>& bytes) {
     (void)deadline;

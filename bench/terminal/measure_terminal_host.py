@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the terminal host as it is shown: velquorinth in an 80x25 tmux pane (a private server,
 status line off, one client attached on a pseudo-terminal this script reads), in truecolor and in
-256 colours. For the menu and for a still picture: CPU of the host and of tmux (server and
+256 colours. For the menu, for a still picture that fits the screen and for the Editorial standing
+still (a tall picture, which polls the retrace and the keys every frame): CPU of the host and of tmux (server and
 client), wake-ups of the host a second, bytes the host writes to the pane a second. Start-up to the
 first drawn frame and peak RSS on a bare pseudo-terminal whose size is set before the exec.
 Medians over the runs. Run by hand, not in ctest.
@@ -105,7 +106,15 @@ def tmux_run(mode):
         t.wait(2.0)
         still = t.measure(args.seconds)
         still["bytes"] = t.bytes_per_second(min(args.seconds, 5.0))
-        return menu, still
+        t.tmux("send-keys", "-t", "bench", "Escape")  # back on the menu
+        t.wait(0.5)
+        t.tmux("send-keys", "-t", "bench", "Home")
+        t.wait(0.5)
+        t.tmux("send-keys", "-t", "bench", "Enter")  # the first entry: the Editorial
+        t.wait(2.0)
+        tall = t.measure(args.seconds)
+        tall["bytes"] = t.bytes_per_second(min(args.seconds, 5.0))
+        return menu, still, tall
     finally:
         t.close()
 
@@ -150,16 +159,16 @@ def median(values):
 print(f"{binary}: {args.runs} runs of {args.seconds:g} s, tmux {'detached' if args.detached else 'with a client'}")
 for mode in args.modes.split(","):
     runs = [tmux_run(mode) for _ in range(args.runs)]
-    for phase, index in (("menu", 0), ("still picture", 1)):
+    for phase, index in (("menu", 0), ("still picture", 1), ("Editorial", 2)):
         r = [run[index] for run in runs]
         host = median([x["host"] for x in r])
         tm = median([x["tmux"] for x in r])
         total = median([x["host"] + x["tmux"] for x in r])
         wake = median([x["wakeups"] for x in r])
         rate = median([x["bytes"] for x in r])
-        print(f"{mode:9} {phase:13}: host {host:.4f} + tmux {tm:.4f} = {total:.4f} core, "
-              f"{wake:.1f} wake-ups/s, {rate:.0f} bytes/s"
-              f"  (totals {', '.join('%.4f' % (x['host'] + x['tmux']) for x in r)})")
+        print(f"{mode:9} {phase:13}: host {host:.5f} + tmux {tm:.5f} = {total:.5f} core, "
+              f"{wake:.2f} wake-ups/s, {rate:.0f} bytes/s"
+              f"  (totals {', '.join('%.5f' % (x['host'] + x['tmux']) for x in r)})")
 starts = [startup_run() for _ in range(max(args.runs, 5))]
 drawn = [first for first, _ in starts if first is not None]
 rss = f"peak RSS {median([s[1] for s in starts]) / 1024:.2f} MB"

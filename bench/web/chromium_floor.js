@@ -2,7 +2,9 @@
 // What headless chromium costs before the pack does anything (run by hand; needs `npm ci` in
 // tests/web): CPU of the browser's processes over 10 s for an empty page, a page whose timer
 // fires every frame (14 ms) doing nothing, a page that changes a small rectangle of a canvas on
-// every display refresh (as the pulsing highlight does), and velquorinth.html itself.
+// every display refresh (as the pulsing highlight does), and velquorinth.html itself: on its menu,
+// in the Editorial standing still (a tall picture, which polls the retrace every frame) and in
+// a picture that fits the screen.
 //
 //   node bench/web/chromium_floor.js [--page build/web/velquorinth.html] [--seconds 10]
 'use strict';
@@ -25,12 +27,24 @@ const pages = {
     ' requestAnimationFrame(f); })();</script></body>',
 };
 
-async function measure(url) {
+// Keys tapped one after another, each held 60 ms.
+async function tap(page, keys) {
+  for (const key of keys) {
+    await page.keyboard.down(key);
+    await sleep(60);
+    await page.keyboard.up(key);
+    await sleep(300);
+  }
+}
+
+async function measure(url, keys = []) {
   const browser = await launch({});
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 900 });
     await page.goto(url);
+    await sleep(1000);
+    await tap(page, keys);
     await sleep(2000);
     return await cpuOver(browser.process().pid, SECONDS);
   } finally {
@@ -46,7 +60,14 @@ async function measure(url) {
       fs.writeFileSync(file, html);
       console.log(`${name.padEnd(48)}: ${(await measure('file://' + file)).toFixed(4)} core`);
     }
-    console.log(`${'velquorinth.html on its menu'.padEnd(48)}: ${(await measure('file://' + PAGE)).toFixed(4)} core`);
+    const pack = {
+      'velquorinth.html on its menu': [],
+      'velquorinth.html in the Editorial, standing still': ['Enter'],
+      'velquorinth.html in a picture that fits the screen': ['End', 'Enter'],
+    };
+    for (const [name, keys] of Object.entries(pack)) {
+      console.log(`${name.padEnd(48)}: ${(await measure('file://' + PAGE, keys)).toFixed(4)} core`);
+    }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -15,6 +15,18 @@ const option = (name, fallback) => {
 const PAGE = path.resolve(option('page', support.PAGE));
 const TICK = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));  // a second in /proc/PID/stat
 
+// CPU seconds of a process's threads, to the nanosecond (schedstat: the tick counts of
+// /proc/PID/stat cannot tell a few milliseconds a second apart).
+function processCpu(pid) {
+  let total = 0;
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+    } catch (_) { /* the thread ended meanwhile */ }
+  }
+  return total;
+}
+
 // CPU seconds of a process and all its descendants.
 function treeCpu(pid) {
   const parent = new Map(), cpu = new Map();
@@ -24,7 +36,7 @@ function treeCpu(pid) {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       parent.set(Number(entry), Number(fields[1]));
-      cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / TICK);
+      cpu.set(Number(entry), processCpu(entry));
     } catch (_) { /* gone */ }
   }
   let total = 0;

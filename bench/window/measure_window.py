@@ -3,13 +3,16 @@
 the process and the X server (run by hand, not part of ctest).
 
   bench/window/measure_window.py BUILD_DIR [--seconds 20] [--screens 1280x1024,1024x768]
-                                 [--startups 15] [--driver opengl] [--pace display]
+                                 [--startups 15] [--driver opengl] [--pace display] [--slept 60]
 
 For each screen size: CPU (cores, process + Xvfb) and wake-ups a second (context switches of all
 the process's threads, voluntary and involuntary, from /proc) on the menu, where the pulse changes
-a colour every frame, and in a still picture; peak RSS; shared objects mapped; frame pacing and
+a colour every frame, in a still picture that fits the screen, and in the Editorial standing still
+(a tall picture, which polls the retrace and the keys every frame); peak RSS; shared objects mapped; frame pacing and
 key-to-frame latency from the host's trace (VELQUORINTH_TRACE): from a Down or Up byte to the
-first frame shown that changed more than one text row, i.e. moved the highlight. Start-up is the
+first frame shown that changed more than one text row, i.e. moved the highlight; and in the
+Editorial, from a Down to the first frame scrolled, after standing still for a moment and after
+standing still for --slept seconds. Start-up is the
 time from spawn to the first frame that shows the menu (frame 1), over several fresh starts.
 """
 import argparse
@@ -22,9 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from proc_stats import context_switches, peak_rss_kib  # noqa: E402
+from proc_stats import context_switches, peak_rss_kib, thread_cpu_seconds  # noqa: E402
 
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 PERIOD = 449 * 900 / 28.322e6
 
 
@@ -49,12 +51,6 @@ def start_xvfb(screen):
         proc.kill()
         sys.exit("Xvfb did not start")
     return proc, ":" + data.decode().strip()
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime of every thread
 
 
 def shared_objects(pid):
@@ -97,11 +93,12 @@ def tap(env, key, hold=0.06):
 
 def measure(pids, seconds):
     """CPU cores of each pid and wake-ups a second of the first, over `seconds`."""
-    c0 = [cpu_seconds(p) for p in pids]
+    # schedstat, to the nanosecond: the tick counts of /proc/PID/stat cannot tell 0.0001 core.
+    c0 = [thread_cpu_seconds(p) for p in pids]
     s0, t0 = context_switches(pids[0]), time.monotonic()
     time.sleep(seconds)
     dt = time.monotonic() - t0
-    cpu = [(cpu_seconds(p) - c) / dt for p, c in zip(pids, c0)]
+    cpu = [(thread_cpu_seconds(p) - c) / dt for p, c in zip(pids, c0)]
     return cpu, (context_switches(pids[0]) - s0) / dt, t0, time.monotonic()
 
 
@@ -172,6 +169,25 @@ def run_screen(args, binary, screen):
         (still_cpu, still_x), still_wakes, s0, s1 = measure([prog.pid, xvfb.pid], args.seconds)
         rss = peak_rss_kib(prog.pid)
 
+        # The Editorial, the first entry: back on the menu, Home, Enter; it stands still.
+        tap(env, "Escape")
+        time.sleep(0.4)
+        tap(env, "Home")
+        time.sleep(0.3)
+        tap(env, "Return")
+        time.sleep(2.0)
+        (tall_cpu, tall_x), tall_wakes, e0, e1 = measure([prog.pid, xvfb.pid], args.seconds)
+        # A scroll key in the Editorial after standing still a moment, and after standing still long.
+        awake_from = time.monotonic()
+        for i in range(12):  # down and up again in turn: the picture never reaches its end
+            tap(env, "Down" if i % 2 == 0 else "Up", 0.03)
+            time.sleep(0.6)
+        awake_to = time.monotonic()
+        time.sleep(args.slept)
+        slept_from = time.monotonic()
+        tap(env, "Down", 0.03)
+        time.sleep(0.5)
+
         for _ in range(2):
             tap(env, "Escape")
             time.sleep(0.4)
@@ -194,12 +210,19 @@ def run_screen(args, binary, screen):
     numbers = [n for _, n in menu_frames]
     skipped = sum(b - a - 1 for a, b in zip(numbers, numbers[1:]))
     still_frames = sum(1 for t, _, _ in frames if s0 <= t <= s1)
-    latencies = []
+    latencies, awake, slept = [], [], []
     for t, byte in keys:
         if byte in (0x48, 0x50):  # the make code after E0: Up, Down
             moved = [ft for ft, _, area in frames if ft > t and area[1] > 16]
             if moved:
-                latencies.append((moved[0] - t) * 1000)
+                latency = (moved[0] - t) * 1000
+                if t < e1:
+                    latencies.append(latency)
+                elif awake_from <= t <= awake_to:
+                    awake.append(latency)
+                elif t >= slept_from:
+                    slept.append(latency)
+    tall_frames = sum(1 for t, _, _ in frames if e0 <= t <= e1)
     print(f"== Xvfb {screen}, window {geometry}, render: {args.driver or 'in the host'}, pace: {pace}")
     print(f"menu CPU, process + X     : {menu_cpu + menu_x:.4f} core ({menu_cpu:.4f} + {menu_x:.4f}) "
           f"over {args.seconds:.0f} s")
@@ -207,6 +230,9 @@ def run_screen(args, binary, screen):
     print(f"still CPU, process + X    : {still_cpu + still_x:.4f} core ({still_cpu:.4f} + {still_x:.4f}), "
           f"{still_frames} frames shown")
     print(f"still wake-ups a second   : {still_wakes:.2f}")
+    print(f"Editorial CPU, process + X: {tall_cpu + tall_x:.5f} core ({tall_cpu:.5f} + {tall_x:.5f}), "
+          f"{tall_frames} frames shown")
+    print(f"Editorial wake-ups a second: {tall_wakes:.2f}")
     print(f"peak RSS / shared objects : {rss / 1024:.1f} MiB / {objects}")
     if starts:
         print(f"menu on screen after spawn: median {statistics.median(starts):.1f} ms, "
@@ -218,6 +244,9 @@ def run_screen(args, binary, screen):
     if latencies:
         print(f"key-to-frame latency      : median {statistics.median(latencies):.2f} ms, "
               f"largest {max(latencies):.2f} ms over {len(latencies)} keys")
+    if awake and slept:
+        print(f"Editorial Down to scroll  : median {statistics.median(awake):.2f} ms over {len(awake)} keys "
+              f"standing still a moment; {statistics.median(slept):.2f} ms after {args.slept:.0f} s standing still")
     print(f"exit status / stdout      : {status} / {stdout!r}")
     sys.stdout.flush()
 
@@ -230,6 +259,7 @@ def main():
     ap.add_argument("--startups", type=int, default=15)
     ap.add_argument("--driver", default=None, help="SDL render driver (SDL_RENDER_DRIVER)")
     ap.add_argument("--pace", default=None, help="VELQUORINTH_PACE")
+    ap.add_argument("--slept", type=float, default=60, help="seconds the Editorial stands still before a key")
     args = ap.parse_args()
     binary = os.path.join(args.build_dir, "host", "velquorinth")
     for screen in args.screens.split(","):

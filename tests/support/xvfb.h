@@ -21,6 +21,8 @@ class Xvfb {
   // ":N", or empty when it did not start; then error() says why.
   const std::string& display() const { return display_; }
   const std::string& error() const { return error_; }
+  // The server's process (0 when it did not start), to count its wake-ups.
+  pid_t pid() const { return server_ ? server_->pid() : 0; }
   // Ends the server at once with SIGKILL, as a crash would; true once it is gone.
   bool kill();
 

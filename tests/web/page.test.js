@@ -247,6 +247,31 @@ describe('keys', () => {
     await page.close();
   });
 
+  test('a picture at rest stops the loop, a tall one too, and a key still wakes it', async () => {
+    // One that fits the screen waits for a key: one sleep without end. The Editorial polls the
+    // retrace every frame; while its frames repeat the page sleeps a bound at a time.
+    for (const { picture, keys, mostSleeps } of [
+      { picture: 'Lotos, which fits the screen', keys: ['End', 'Enter'], mostSleeps: 1 },
+      { picture: 'the Editorial, taller than the screen', keys: ['Enter'], mostSleeps: 2 },
+    ]) {
+      const page = await open(fileUrl);
+      await running(page);
+      for (const key of keys) {
+        await holdKey(page, key, 60);
+        await sleep(300);
+      }
+      await sleep(700);
+      const before = await page.evaluate(() => window.velquorinth.sleeps);
+      await sleep(2000);
+      const slept = await page.evaluate(() => window.velquorinth.sleeps) - before;
+      assert.ok(slept <= mostSleeps, `${picture}: ${slept} sleeps in two seconds at rest`);
+      const shown = await page.evaluate(() => window.velquorinth.shown);
+      await holdKey(page, 'Escape', 60);
+      await page.waitForFunction((n) => window.velquorinth.shown > n, { timeout: 1000 }, shown);
+      await page.close();
+    }
+  });
+
   test('while the page is hidden the emulated time stands still', async () => {
     const page = await open(fileUrl);
     await running(page);

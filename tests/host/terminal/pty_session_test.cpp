@@ -403,26 +403,41 @@ TEST(PtySession, TheMenuIsShownAtTheColourPace) {
   s.expect_farewell_exit();
 }
 
-// While a still picture waits for a key nothing on screen can change: the host sleeps through,
-// and a key still ends the sleep at once.
+// While a picture is at rest nothing on screen can change until a key: one that fits the screen
+// waits for a key, a tall one polls the retrace and the keys every frame, and the PC lets the
+// host sleep while its frames repeat (waking once a bound at most). The terminal is sent
+// nothing meanwhile, and a key still ends the sleep at once.
 TEST(PtySession, AStillPictureSleepsUntilAKey) {
-  Session s;
-  s.handshake(false);
-  EXPECT_EQ(s.after("\x1b[4~"), "Lotos");
-  EXPECT_EQ(s.after("\r"), "no menu") << "a picture that fits the screen";
-  s.child.read_for(500ms);  // the synthetic release of Enter has long passed
-  const long before = context_switches(s.child.pid());
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(context_switches(s.child.pid()) - before, 0) << "wake-ups in a second of a still picture";
-  const std::size_t mark = s.child.output().size();
-  const auto sent = std::chrono::steady_clock::now();
-  s.child.send("\x1b");
-  ASSERT_TRUE(s.child.read_until("\x1b[?2026l", 5s, mark)) << "Esc closed the picture";
-  // Generous: the lone Esc waits 40 ms for the rest of a sequence, then a frame or two.
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
-  EXPECT_EQ(highlighted_label(s.screen()), "Lotos");
-  s.child.send("\x1b");
-  s.expect_farewell_exit();
+  const struct {
+    const char* picture;
+    const char* select;  // the key that selects it on the menu, if any
+    const char* label;   // highlighted when it is closed
+    long most_wakes;     // of the host in two seconds
+  } cases[] = {{"Lotos, which fits the screen", "\x1b[4~", "Lotos", 0},
+               {"the Editorial, taller than the screen", nullptr, "Editorial", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    Session s;
+    s.handshake(false);
+    if (c.select != nullptr) EXPECT_EQ(s.after(c.select), c.label);
+    EXPECT_EQ(s.after("\r"), "no menu");
+    s.child.read_for(500ms);  // the synthetic release of Enter has long passed
+    const long before = context_switches(s.child.pid());
+    const std::size_t quiet = s.child.output().size();
+    std::this_thread::sleep_for(2s);
+    EXPECT_LE(context_switches(s.child.pid()) - before, c.most_wakes) << "wake-ups in two seconds at rest";
+    s.child.read_for(50ms);
+    EXPECT_EQ(s.child.output().size(), quiet) << "bytes sent to the terminal at rest";
+    const std::size_t mark = s.child.output().size();
+    const auto sent = std::chrono::steady_clock::now();
+    s.child.send("\x1b");
+    ASSERT_TRUE(s.child.read_until("\x1b[?2026l", 5s, mark)) << "Esc closed the picture";
+    // Generous: the lone Esc waits 40 ms for the rest of a sequence, then a frame or two.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+    EXPECT_EQ(highlighted_label(s.screen()), c.label);
+    s.child.send("\x1b");
+    s.expect_farewell_exit();
+  }
 }
 
 // Show mode, stopped (SIGSTOP) across the script's Enter and continued 1.5 s later: the show

@@ -443,28 +443,44 @@ TEST_F(WindowEndToEnd, ThePictureStaysRightThroughPartialUpdatesResizeExposeAndF
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
 
+// A picture at rest sleeps, X server and all: one that fits the screen waits for a key with
+// nothing that can change; a tall one polls the retrace and the keys every frame, so the PC
+// lets the host sleep while its frames repeat, waking once every bound at most. A key ends the
+// sleep at once either way.
 TEST_F(WindowEndToEnd, AStillPictureSleepsUntilAKeyAndTheKeyWakesItAtOnce) {
-  ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
-  const std::string win = find_window();
-  ASSERT_FALSE(win.empty());
-  std::this_thread::sleep_for(300ms);
-  for (int i = 0; i < 4; ++i) tap("Down");  // the first art entry: it fits the screen
-  tap("Return");
-  ASSERT_TRUE(wait_until_still());
-  std::this_thread::sleep_for(300ms);
-  const long before = context_switches(prog.pid());
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(context_switches(prog.pid()) - before, 0) << "the host woke while nothing could change";
-  const double sent = monotonic_now();
-  tool({"xdotool", "key", "Escape"});
-  double got = 0;
-  for (const TraceLine& l : trace())
-    if (l.kind == "key" && l.value == "01" && l.time > sent) got = l.time;
-  ASSERT_GT(got, 0) << "the key never reached the program";
-  EXPECT_LT(got - sent, 0.25) << "the key waited for a timer";
-  std::this_thread::sleep_for(300ms);
-  tap("Escape");
-  EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+  const struct {
+    const char* picture;
+    int downs;       // from the first entry
+    long most_wakes;  // of the host and the X server in two seconds
+  } cases[] = {{"the first art entry, which fits the screen", 4, 0},
+               {"the Editorial, taller than the screen", 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
+    const std::string win = find_window();
+    ASSERT_FALSE(win.empty());
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < c.downs; ++i) tap("Down");
+    tap("Return");
+    ASSERT_TRUE(wait_until_still());
+    std::this_thread::sleep_for(300ms);
+    const long before = context_switches(prog.pid()), server_before = context_switches(xvfb_->pid());
+    std::this_thread::sleep_for(2s);
+    const long host_wakes = context_switches(prog.pid()) - before;
+    const long server_wakes = context_switches(xvfb_->pid()) - server_before;
+    EXPECT_LE(host_wakes + server_wakes, c.most_wakes)
+        << "wake-ups while nothing could change: host " << host_wakes << ", X server " << server_wakes;
+    const double sent = monotonic_now();
+    tool({"xdotool", "key", "Escape"});
+    double got = 0;
+    for (const TraceLine& l : trace())
+      if (l.kind == "key" && l.value == "01" && l.time > sent) got = l.time;
+    ASSERT_GT(got, 0) << "the key never reached the program";
+    EXPECT_LT(got - sent, 0.25) << "the key waited for a timer";
+    std::this_thread::sleep_for(300ms);
+    tap("Escape");
+    EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
+  }
 }
 
 TEST_F(WindowEndToEnd, TheXServerGoingAwayEndsThePackThroughItsOwnShutDown) {
