@@ -118,8 +118,10 @@ TEST_F(KittyPixels, TheWindowShowsTheSimulatorsFrameAndNothingIsLeftAfterEsc) {
   if (testing::Test::HasFatalFailure()) return;
 
   // The menu: all but the pulsing highlight (a row of 9 cells, under 1 % of the picture).
+  // The pulse never lets the menu settle: the screenshot is taken as it stands.
   const render::Image menu = simulator_frame("", 100);
-  Compared c = compare(settled(), menu, COLUMNS, ROWS);
+  std::this_thread::sleep_for(500ms);
+  Compared c = compare(shot(), menu, COLUMNS, ROWS);
   EXPECT_LT(c.differing * 100, c.total) << c.differing << " of " << c.total << " pixels differ on the menu";
 
   // The tutorial, scrolled to its end.
