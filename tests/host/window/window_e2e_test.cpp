@@ -463,7 +463,9 @@ TEST_F(WindowEndToEnd, AStillPictureSleepsUntilAKeyAndTheKeyWakesItAtOnce) {
     for (int i = 0; i < c.downs; ++i) tap("Down");
     tap("Return");
     ASSERT_TRUE(wait_until_still());
-    std::this_thread::sleep_for(300ms);
+    // The cursor hides 2 s after the window last saw the pointer move (at its start at the
+    // latest): that is done before the count begins.
+    std::this_thread::sleep_for(2300ms);
     const long before = context_switches(prog.pid()), server_before = context_switches(xvfb_->pid());
     std::this_thread::sleep_for(2s);
     const long host_wakes = context_switches(prog.pid()) - before;
