@@ -7,6 +7,7 @@
 #include "capture/capture_name.h"
 #include "pc/time.h"
 #include "render/apng_writer.h"
+#include "render/four_three.h"
 #include "render/render.h"
 #include "render/staged_file.h"
 
@@ -42,12 +43,18 @@ struct LiveRecorder::Session {
 
   // The encoder's thread only, until it is joined.
   render::Renderer renderer;
+  std::unique_ptr<render::FourThree> stretched;  // none in the raw form
   std::unique_ptr<render::ApngWriter> writer;
   std::uint64_t first_encoded = 0;
   std::thread encoder;
 
-  explicit Session(render::StagedFile f) : file(std::move(f)) {
-    writer = std::make_unique<render::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT,
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+  Session(render::StagedFile f, CaptureForm form) : file(std::move(f)) {
+    if (form == CaptureForm::FourThree) stretched = std::make_unique<render::FourThree>();
+    const int w = stretched ? render::FOUR_THREE_WIDTH : render::WIDTH;
+    const int h = stretched ? render::FOUR_THREE_HEIGHT : render::HEIGHT;
+    writer = std::make_unique<render::ApngWriter>(file.stream(), w, h,
                                                   render::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
   }
 
@@ -60,8 +67,14 @@ struct LiveRecorder::Session {
     try {
       if (!renderer.render(pc::Frame{slot.number, &slot.vga})) return;
       if (!writer->started()) first_encoded = slot.number;
-      if (!writer->add_frame(slot.number, render::view(renderer.image()), renderer.changed_area()))
-        return fail(writer->error());
+      bool written = false;
+      if (stretched) {
+        const render::Area area = stretched->update(renderer.image(), renderer.changed_area());
+        written = writer->add_frame(slot.number, stretched->view(), area);
+      } else {
+        written = writer->add_frame(slot.number, render::view(renderer.image()), renderer.changed_area());
+      }
+      if (!written) return fail(writer->error());
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -93,7 +106,7 @@ LiveRecorder::~LiveRecorder() {
   if (session_) stop();
 }
 
-bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when,
+bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when, CaptureForm form,
                          std::string& message) {
   if (session_) {
     message = "Recording already running";
@@ -106,7 +119,7 @@ bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::t
     message = "Recording failed: " + error;
     return false;
   }
-  auto session = std::make_unique<Session>(std::move(*file));
+  auto session = std::make_unique<Session>(std::move(*file), form);
   session->target = std::move(target);
   session->encoder = std::thread([s = session.get()] { s->run(); });
   session_ = std::move(session);
@@ -115,6 +128,11 @@ bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::t
 }
 
 bool LiveRecorder::recording() const { return session_ != nullptr; }
+
+std::optional<std::chrono::steady_clock::time_point> LiveRecorder::started_at() const {
+  if (!session_) return std::nullopt;
+  return session_->started;
+}
 
 void LiveRecorder::offer(const pc::Frame& frame) {
   Session* s = session_.get();

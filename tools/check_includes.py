@@ -28,12 +28,14 @@ RULES = {
     "pc/": [],
     "render/": ["pc/vga_state.h"],
     "text/": [],
+    # Image files: pixels in, bytes out, knowing nothing of the display or the PC.
+    "image/": [],
     # Screenshots, recordings and exports: the rasteriser, the frame clock, and the pictures.
-    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "content/"],
+    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "content/", "image/"],
     # The hosts: the PC, the rasteriser, what hosts share, and the program only through its
     # entry point, which host/common runs.
     "host/common/": ["pc/", "app/main.h"],
-    "host/sim/": ["host/common/", "pc/", "render/"],
+    "host/sim/": ["host/common/", "pc/", "render/", "image/"],
     "host/terminal/": ["host/common/", "pc/", "render/vga_colours.h", "render/render.h", "text/",
                        "capture/screenshot.h", "capture/pictures_folder.h"],
     # The window module holds the window host alone: no emulated PC, no program.

@@ -10,7 +10,7 @@ namespace sim {
 const char* const usage_text =
     "usage: velquorinth-sim [--keys FILE] [--frames N] [--trace FILE] [--dump F:FILE]...\n"
     "                       [--png F:FILE]... [--record FROM-TO:FILE]... [--start-attr HH]\n"
-    "                       [--start-mode M]\n"
+    "                       [--start-mode M] [--aspect raw|4:3]\n"
     "Runs velquorinth on an emulated PC with a virtual 70.087 Hz frame clock.\n"
     "  --keys FILE       key script: 'F press KEY', 'F release KEY', 'F bytes HH ...' a line;\n"
     "                    KEY is esc tab enter home up pgup left right end down pgdn\n"
@@ -22,7 +22,11 @@ const char* const usage_text =
     "  --png F:FILE      write frame F as the display shows it, 720x400\n"
     "  --record FROM-TO:FILE\n"
     "                    write frames FROM to TO as an animated PNG at the 70.087 Hz frame\n"
-    "                    clock, each frame the area that changed\n"
+    "                    clock, each frame the area that changed; FILE.gif: an animated\n"
+    "                    GIF, to the hundredth of a second, at most 50 frames a second\n"
+    "  --aspect 4:3      write --png and --record frames 1440x1080, 4:3 by their pixels\n"
+    "                    (columns doubled, rows stretched by coverage); the default, raw,\n"
+    "                    keeps the display's 720x400 with the pHYs chunk saying 27:20\n"
     "  --start-attr HH   attribute of the screen the program starts on (default 07)\n"
     "  --start-mode M    video mode active when the program starts (default 3)\n"
     "  --help            show this text\n"
@@ -82,7 +86,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       has_value = true;
     }
     static const char* const with_value[] = {"--keys", "--frames", "--trace", "--dump",
-                                             "--png", "--record", "--start-attr", "--start-mode"};
+                                             "--png", "--record", "--start-attr", "--start-mode", "--aspect"};
     bool known = false;
     for (const char* n : with_value) known = known || name == n;
     if (!known) {
@@ -121,6 +125,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.records.push_back(r);
+    } else if (name == "--aspect") {
+      if (value != "raw" && value != "4:3") {
+        error = "--aspect needs raw or 4:3, not " + host::quoted(value);
+        return std::nullopt;
+      }
+      o.four_three = value == "4:3";
     } else if (name == "--start-attr") {
       unsigned v = 0;
       if (value.size() > 2 || !parse_number(value, v, 16)) {

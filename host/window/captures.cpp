@@ -26,7 +26,7 @@ bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
     if (recorder_.recording()) {
       message = recorder_.stop().message;
     } else {
-      recorder_.start(folder(), std::chrono::system_clock::now(), message);
+      recorder_.start(folder(), std::chrono::system_clock::now(), capture::capture_form_of_this_process(), message);
       failure_said_ = false;
     }
     say(message, now);

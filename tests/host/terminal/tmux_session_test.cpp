@@ -206,9 +206,9 @@ TEST(TmuxSession, CtrlF5SavesAScreenshotInThePicturesFolder) {
   const std::string bytes = testing_support::read_file(png);
   ASSERT_GT(bytes.size(), 33u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
-  // IHDR first: 720x400.
+  // IHDR first: 1440x1080, the screenshots' usual 4:3 form.
   EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\xd0\0\0\x01\x90", 8));
+  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x05\xa0\0\0\x04\x38", 8));
   EXPECT_NE(bytes.find("pHYs"), std::string::npos) << "the display's pixel aspect";
   EXPECT_NE(tmux.title().find("Screenshot saved: " + png), std::string::npos) << tmux.title();
   EXPECT_EQ(highlighted_label(tmux.capture()), "Editorial") << "the program saw no key";

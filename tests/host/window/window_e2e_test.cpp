@@ -517,6 +517,8 @@ TEST_F(WindowEndToEnd, ScreenshotsAndRecordingsGoToThePicturesFolderAndTheProgra
   Picture saved;
   std::string error;
   ASSERT_TRUE(read_png(shot.string(), saved, error)) << error;
+  EXPECT_EQ(saved.w, 1440) << "4:3 by its pixels";
+  EXPECT_EQ(saved.h, 1080);
   const Verdict v = compare(saved, png("one"), mask("one"));
   EXPECT_EQ(v.bad_blocks, 0) << "the screenshot is not the frame on screen: first at " << v.where;
 
