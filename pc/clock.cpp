@@ -84,7 +84,10 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
   }
   for (;;) {
     arrived_.clear();
-    if (host_ != nullptr) host_->wait(deadline, arrived_);
+    if (host_ != nullptr) {
+      host_->wait(deadline, arrived_);
+      if (host_->restart()) throw RestartRequested();
+    }
     if (arrived_.empty()) {
       // A host that woke early for its own reasons has not reached the deadline yet.
       if (host_ != nullptr && real_now(host_) < deadline) continue;

@@ -6,11 +6,17 @@
 namespace host {
 
 int run_realtime(pc::Host& host) {
-  pc::PcConfig config;
-  config.clock = pc::ClockMode::RealTime;
-  pc::EmulatedPc machine(config);
-  machine.set_host(&host);
-  return run_program(machine);
+  for (;;) {
+    pc::PcConfig config;
+    config.clock = pc::ClockMode::RealTime;
+    pc::EmulatedPc machine(config);
+    machine.set_host(&host);
+    try {
+      return run_program(machine);
+    } catch (const pc::RestartRequested&) {
+      // The host asked for the program afresh: a new PC, the program loaded again.
+    }
+  }
 }
 
 }  // namespace host

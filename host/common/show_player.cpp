@@ -64,6 +64,25 @@ std::optional<ShowPlayer::Time> ShowPlayer::deadline() const {
   return time_of(next_, round_);
 }
 
+std::optional<ShowPlayer::Time> ShowPlayer::round_end() const {
+  if (!playing()) return std::nullopt;
+  // Round 1's time of an event at frame 0.
+  const auto ns = static_cast<unsigned __int128>(period_) * static_cast<unsigned __int128>(pc::FRAME_TICKS) *
+                  1'000'000'000u / pc::DOT_CLOCK_HZ;
+  const auto room = static_cast<unsigned __int128>((Time::max() - start_).count());
+  if (ns >= room) return Time::max();
+  return start_ + Time::duration(static_cast<Time::rep>(ns));
+}
+
+void ShowPlayer::rewind() {
+  if (state_ == State::Stopped) return;
+  state_ = State::Waiting;
+  next_ = 0;
+  round_ = 0;
+  e0_ = false;
+  held_.clear();
+}
+
 void ShowPlayer::stop(std::vector<std::uint8_t>& out) {
   if (!playing()) return;
   state_ = State::Stopped;

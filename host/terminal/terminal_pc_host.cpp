@@ -45,6 +45,7 @@ void TerminalPcHost::present(const pc::Frame& frame) {
   vga_ = frame.vga;
   frame_ = frame.number;
   drawn_ = false;  // drawn when the PC next waits: once for frames computed at once
+  if (frame.number == 0) text_changed_at_ = 0;  // the program started (again: a show's loop)
   if (std::memcmp(text_.data(), frame.vga->text.data(), sizeof text_) != 0) {
     std::memcpy(text_.data(), frame.vga->text.data(), sizeof text_);
     text_changed_at_ = frame.number;
@@ -155,6 +156,12 @@ void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& b
   }
   decoder_.expire(now, decoded_);  // a lone Esc, a key's release
   pass_user_keys(bytes);
+  if (!shutdown_.active() && show_ && show_->round_end() && now >= *show_->round_end()) {
+    // The round is over: the program runs again from its start, the script from its top.
+    show_->rewind();
+    restart_ = true;
+    return;
+  }
   if (!shutdown_.active() && show_) show_->due(now, bytes);
 }
 
@@ -165,6 +172,10 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
     const Clock::time_point now = Clock::now();
     if (shutdown_.overdue(now)) give_up();
     collect(now, pending_);
+    if (restart_) {
+      pending_.clear();
+      return;
+    }
     // Past the PC's deadline (a paced sleep, or a late wake-up) the PC catches up first, and
     // gets the keys in its next wait, at the moment they are handed over.
     if (slept && now >= deadline) return;
@@ -181,7 +192,8 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
       until = std::max(until, paced_until_);
     }
     for (const auto& d : {decoder_.deadline(), shutdown_.deadline(), message_until_,
-                          show_ && !shutdown_.active() ? show_->deadline() : std::nullopt}) {
+                          show_ && !shutdown_.active() ? show_->deadline() : std::nullopt,
+                          show_ && !shutdown_.active() ? show_->round_end() : std::nullopt}) {
       if (d) until = std::min(until, *d);
     }
     timespec timeout{};

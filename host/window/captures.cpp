@@ -41,8 +41,10 @@ bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
 }
 
 void Captures::frame(const pc::Frame& frame) {
-  shown_ = frame;
-  if (recorder_.recording()) recorder_.offer(frame);
+  // A show's loop starts the program again at frame 0: a recording runs on across it.
+  if (frame.number == 0 && shown_.vga != nullptr) base_ = shown_.number + 1;
+  shown_ = pc::Frame{base_ + frame.number, frame.vga};
+  if (recorder_.recording()) recorder_.offer(shown_);
 }
 
 void Captures::tick(Time now) {

@@ -40,7 +40,8 @@ class Captures {
   void say(const std::string& message, Time now);
 
   Window& window_;
-  pc::Frame shown_{};  // the machine's VGA as last presented, and its number
+  pc::Frame shown_{};  // the machine's VGA as last presented, and its number from the first run's start
+  std::uint64_t base_ = 0;  // frames of the runs before this one (a show starts the program again)
   capture::LiveRecorder recorder_;
   // The screenshots' own, made at the first: the presenting renderer may be on another thread.
   std::unique_ptr<render::Renderer> renderer_;

@@ -51,6 +51,13 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
     } else {
       keys_.release_due(now, bytes);
+      if (show_ && show_->round_end() && now >= *show_->round_end()) {
+        // The round is over: the program runs again from its start, the script from its top.
+        show_->rewind();
+        pending_.clear();
+        restart_ = true;
+        return;
+      }
       if (show_) show_->due(now, bytes);
     }
     captures_.tick(now);
@@ -63,7 +70,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     if (now >= deadline) return;
     // The host's own deadlines: the next Esc of a shut-down, a tap's release, the show's next key.
     Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), keys_.deadline().value_or(deadline)});
-    if (show_) until = std::min(until, show_->deadline().value_or(until));
+    if (show_) until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
     until = std::min(until, captures_.deadline().value_or(until));
     if (now >= until) continue;
     if (!lost_) p_.display.prepare();

@@ -83,3 +83,40 @@ TEST(ShowPlayer, AFrameBeyondTheClockNeverComes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each loop afresh: the round ends one frame after the script's last, the hosts then run the
+// program again and rewind the show, which plays from its top at the next start.
+TEST(ShowPlayer, ARoundEndsAfterTheScriptAndRewindsToItsTop) {
+  ShowPlayer p(SCRIPT);
+  EXPECT_FALSE(p.round_end().has_value()) << "not before the start";
+  p.start(T0);
+  EXPECT_EQ(p.round_end(), frame(22));
+  EXPECT_EQ(due(p, frame(5)), (Bytes{0xE0, 0x50}));  // Down held when the loop is cut short
+  p.rewind();
+  EXPECT_FALSE(p.playing());
+  EXPECT_FALSE(p.round_end().has_value());
+  Bytes out;
+  p.stop(out);
+  EXPECT_TRUE(out.empty()) << "a fresh program holds nothing: nothing to let go";
+  EXPECT_FALSE(p.playing());
+  ShowPlayer q(SCRIPT, T0);
+  EXPECT_EQ(due(q, frame(21)).size(), 6u);
+  q.rewind();
+  q.start(frame(22));  // the next run's frame 0
+  // Frame times from a new start, so within a nanosecond of rounding.
+  const auto near = [](std::optional<ShowPlayer::Time> a, ShowPlayer::Time b) {
+    return a && (*a - b <= std::chrono::nanoseconds(1) && b - *a <= std::chrono::nanoseconds(1));
+  };
+  EXPECT_TRUE(near(q.deadline(), frame(27))) << "from the script's top";
+  EXPECT_EQ(due(q, frame(27) + std::chrono::nanoseconds(1)), (Bytes{0xE0, 0x50}));
+  EXPECT_TRUE(near(q.round_end(), frame(44)));
+  q.stop(out);
+  q.rewind();
+  EXPECT_FALSE(q.playing()) << "stopped stays stopped";
+  q.start(frame(50));
+  EXPECT_FALSE(q.playing());
+}
+
+}  // namespace

@@ -475,14 +475,17 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   expect_shows(win, "picture", "show-picture");
   at_frame(240);
   expect_shows(win, "back", "show-back");
-  // The second round plays on: Enter again at 261 + 60.
+  // The second round starts the program afresh at 261: the menu as the first round showed it,
+  // one Down from the top, not from where the first round left the highlight.
+  at_frame(261 + 40);
+  expect_shows(win, "menu", "show-second-round-menu");
   at_frame(261 + 120);
   const double user = monotonic_now();
   tool({"xdotool", "key", "Escape"});  // the user's key: the show ends, the Esc closes the picture
   at_frame(261 + 300);                  // past the round's own Esc and the next round's Down
   const std::vector<int> after = traced_keys(user);
   EXPECT_EQ(after, (std::vector<int>{0x01, 0x81})) << "the script went on after the user's key";
-  expect_shows(win, "second", "after-the-show");  // the second round's Down moved it on
+  expect_shows(win, "menu", "after-the-show");  // the second round's own Down, from the top
   tool({"xdotool", "key", "Escape"});
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
