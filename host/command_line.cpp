@@ -5,7 +5,7 @@
 namespace host {
 
 const char* const USAGE =
-    "usage: velquorinth [--play SCRIPT]\n"
+    "usage: velquorinth [--show | --play SCRIPT]\n"
     "       velquorinth --export DIR\n"
     "       velquorinth --help | --version\n"
     "The art pack velquorinth 1997 on an emulated VGA: in a window where there is a display,\n"
@@ -24,8 +24,11 @@ const char* const USAGE =
     "  Ctrl+C, closing the window                leave, through the pack's own shut-down\n"
     "\n"
     "Options:\n"
+    "  --show          show mode with the pack's own show, built in: a tour of all twelve\n"
+    "                  entries, about two minutes, looping; any key takes over\n"
     "  --play SCRIPT   show mode: play a key script (the simulator's format, see\n"
-    "                  velquorinth-sim --help) in real time, looping; any key ends the show\n"
+    "                  velquorinth-sim --help) in real time, looping, each loop from the\n"
+    "                  pack's start; any key ends the show\n"
     "  --export DIR    write the menu and the twelve pictures into the folder DIR, each as\n"
     "                  LABEL.bin (binary text with SAUCE), LABEL.xb (XBin with the VGA's\n"
     "                  font and palette) and LABEL.png (the whole picture), and show nothing\n"
@@ -81,6 +84,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     } else if (is_option(a, "--play")) {
       c.play = option_value(args, i, "--play", "a key script", error);
       if (!c.play) return std::nullopt;
+    } else if (a == "--show") {
+      c.show = true;
     } else if (is_option(a, "--export")) {
       c.export_dir = option_value(args, i, "--export", "a folder", error);
       if (!c.export_dir) return std::nullopt;
@@ -88,6 +93,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
       error = "unknown option " + quoted(a) + " (see --help)";
       return std::nullopt;
     }
+  }
+  if (c.show && c.play) {
+    error = "--show plays the pack's own show: give it or --play, not both";
+    return std::nullopt;
   }
   return c;
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "host/common/frame_time.h"
+#include "host/common/title.h"
 #include "host/common/title_hint.h"
 
 namespace host::terminal {
@@ -52,6 +53,7 @@ void TerminalPcHost::present(const pc::Frame& frame) {
   }
   // The show's frame 0 is the program's start, which frame 0 is presented at.
   if (frame.number == 0 && show_) show_->start(Clock::now());
+  if (show_ && show_->playing() != show_titled_) show_title();
 }
 
 void TerminalPcHost::draw() {
@@ -76,7 +78,15 @@ void TerminalPcHost::draw() {
 bool TerminalPcHost::paced() const { return frame_ - text_changed_at_ >= STILL_TEXT_FRAMES; }
 
 void TerminalPcHost::show_title() {
-  tty_.set_title(message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit()));
+  const bool show = show_ && show_->playing();
+  show_titled_ = show;
+  if (message_until_) {
+    tty_.set_title("velquorinth 1997 \xC2\xB7 " + message_);
+  } else if (show) {
+    tty_.set_title(std::string("velquorinth 1997 \xC2\xB7 ") + TITLE_SHOW);
+  } else {
+    tty_.set_title(title_for(encoder_.fit()));
+  }
 }
 
 void TerminalPcHost::screenshot() {
@@ -136,6 +146,7 @@ void TerminalPcHost::pass_user_keys(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
   // The user's first key ends the show: what the script holds is let go, then the key counts.
   if (show_) show_->stop(bytes);
+  if (show_titled_) show_title();
   bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
 }
 

@@ -72,6 +72,7 @@ class TerminalPcHost final : public pc::Host {
   EscShutdown shutdown_{4};  // Esc levels held four frames each
   std::optional<ShowPlayer> show_;  // started by frame 0
   bool restart_ = false;
+  bool show_titled_ = false;  // the title says a show plays
   const pc::VgaState* vga_ = nullptr;
   std::uint64_t frame_ = 0;
   bool drawn_ = true;  // the terminal shows the last frame presented

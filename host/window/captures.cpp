@@ -2,6 +2,7 @@
 
 #include "capture/pictures_folder.h"
 #include "capture/screenshot.h"
+#include "host/common/title.h"
 #include "host/common/title_hint.h"
 
 namespace host::window {
@@ -25,11 +26,14 @@ bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
     std::string message;
     if (recorder_.recording()) {
       message = recorder_.stop().message;
-    } else {
-      recorder_.start(folder(), std::chrono::system_clock::now(), capture::capture_form_of_this_process(), message);
+      say(message, now);
+    } else if (recorder_.start(folder(), std::chrono::system_clock::now(), capture::capture_form_of_this_process(),
+                               message)) {
       failure_said_ = false;
+      retitle(now);  // the marker says it: no message in its place
+    } else {
+      say(message, now);
     }
-    say(message, now);
     return true;
   }
   if (shown_.vga == nullptr) return true;  // nothing on screen yet
@@ -48,6 +52,7 @@ void Captures::frame(const pc::Frame& frame) {
 }
 
 void Captures::tick(Time now) {
+  now_hint_ = now;
   if (!failure_said_ && recorder_.recording()) {
     if (const auto failed = recorder_.failure()) {
       failure_said_ = true;
@@ -56,14 +61,58 @@ void Captures::tick(Time now) {
   }
   if (title_until_ && now >= *title_until_) {
     title_until_.reset();
-    if (!abandoned_) SDL_SetWindowTitle(window_.get(), TITLE);
+    message_.clear();
+    retitle(now);
+  } else if (recorder_.recording() && running_seconds() != said_seconds_) {
+    retitle(now);
+  }
+}
+
+std::optional<Captures::Time> Captures::deadline() const {
+  std::optional<Time> d = title_until_;
+  if (recorder_.recording()) {
+    // The marker's next second.
+    const auto running = std::chrono::steady_clock::now() - *recorder_.started_at();
+    const auto next = now_hint_ + (std::chrono::seconds(running_seconds() + 1) - running);
+    d = d ? std::min(*d, next) : next;
+  }
+  return d;
+}
+
+long long Captures::running_seconds() const {
+  if (!recorder_.recording()) return -1;
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *recorder_.started_at())
+      .count();
+}
+
+void Captures::show_playing(bool playing, Time now) {
+  if (playing == show_) return;
+  show_ = playing;
+  retitle(now);
+}
+
+void Captures::retitle(Time now) {
+  now_hint_ = now;
+  if (abandoned_) return;
+  TitleState state;
+  state.show = show_;
+  state.message = message_;
+  if (recorder_.recording()) {
+    said_seconds_ = running_seconds();
+    state.recording = std::chrono::seconds(said_seconds_);
+  }
+  const std::string title = title_of(state);
+  if (title != title_) {
+    title_ = title;
+    SDL_SetWindowTitle(window_.get(), title.c_str());
   }
 }
 
 void Captures::say(const std::string& message, Time now) {
   if (abandoned_ || message.empty()) return;
-  SDL_SetWindowTitle(window_.get(), (std::string(TITLE) + " \xC2\xB7 " + message).c_str());
+  message_ = message;
   title_until_ = now + TITLE_MESSAGE_TIME;
+  retitle(now);
 }
 
 }  // namespace host::window

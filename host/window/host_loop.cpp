@@ -60,6 +60,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       }
       if (show_) show_->due(now, bytes);
     }
+    captures_.show_playing(show_ && show_->playing(), now);
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
     if (!lost_ && p_.display.needs_redraw()) p_.path.redraw();

@@ -471,6 +471,8 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   };
   at_frame(40);
   expect_shows(win, "menu", "show-menu");
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Show \xC2\xB7 any key takes over"), std::string::npos)
+      << "the title says a show plays";
   at_frame(150);
   expect_shows(win, "picture", "show-picture");
   at_frame(240);
@@ -486,6 +488,7 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   const std::vector<int> after = traced_keys(user);
   EXPECT_EQ(after, (std::vector<int>{0x01, 0x81})) << "the script went on after the user's key";
   expect_shows(win, "menu", "after-the-show");  // the second round's own Down, from the top
+  EXPECT_EQ(tool({"xdotool", "getwindowname", win}).find("Show"), std::string::npos) << "the show is over";
   tool({"xdotool", "key", "Escape"});
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
