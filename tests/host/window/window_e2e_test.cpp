@@ -530,6 +530,11 @@ TEST_F(WindowEndToEnd, ScreenshotsAndRecordingsGoToThePicturesFolderAndTheProgra
 
   tool({"xdotool", "key", "ctrl+shift+F5"});
   std::this_thread::sleep_for(800ms);
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("\xE2\x97\x8F REC 0:00"), std::string::npos)
+      << "the recording's marker stands in the title";
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("\xE2\x97\x8F REC 0:01"), std::string::npos)
+      << "with its running time";
   tool({"xdotool", "key", "ctrl+shift+F5"});
   std::this_thread::sleep_for(300ms);
   ASSERT_EQ(files(".apng").size(), 1u);
