@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capture/ansi_formats.h"
 #include "capture/credits.h"
 #include "capture/scene_formats.h"
 #include "capture/whole_picture.h"
@@ -13,6 +14,7 @@
 #include "render/font.h"
 #include "render/png.h"
 #include "render/staged_file.h"
+#include "render/vga_colours.h"
 
 namespace capture {
 
@@ -33,12 +35,20 @@ bool write_bytes(const std::string& path, const std::string& bytes, std::string&
 ExportResult export_pack(const std::string& dir) {
   ExportResult r;
   struct stat st;
+  // A folder not there yet is made, where its parent is (never its parents: a mistyped path
+  // makes nothing).
+  if (!dir.empty() && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    r.error = "cannot export to '" + dir + "': " + std::strerror(errno);
+    return r;
+  }
   const bool found = ::stat(dir.c_str(), &st) == 0;
   if (!found || !S_ISDIR(st.st_mode)) {
     r.error = "cannot export to '" + dir + "': " + std::strerror(found ? ENOTDIR : errno);
     return r;
   }
   const auto palette = start_up_palette();
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = render::dac_colour(palette[i]);
   const std::string base = dir.back() == '/' ? dir : dir + "/";
   const auto pictures = content::named_pictures();
   for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -49,9 +59,11 @@ ExportResult export_pack(const std::string& dir) {
     const WholePicture whole = render_whole(p.cells, p.rows);
     if (!write_bytes(stem + ".bin", binary_text(p), r.error) ||
         !write_bytes(stem + ".xb", xbin(p, palette, render::font_glyphs), r.error) ||
-        !render::write_png(stem + ".png", whole.view(), r.error))
+        !render::write_png(stem + ".png", whole.view(), r.error) ||
+        !write_bytes(stem + ".ans", ansi_text(p), r.error) ||
+        !write_bytes(stem + ".utf8.ans", utf8_ansi_text(p, colours), r.error))
       return r;
-    for (const char* ext : {".bin", ".xb", ".png"}) r.written.push_back(stem + ext);
+    for (const char* ext : {".bin", ".xb", ".png", ".ans", ".utf8.ans"}) r.written.push_back(stem + ext);
   }
   r.ok = true;
   return r;

@@ -31,7 +31,7 @@ RULES = {
     # Image files: pixels in, bytes out, knowing nothing of the display or the PC.
     "image/": [],
     # Screenshots, recordings and exports: the rasteriser, the frame clock, and the pictures.
-    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "content/", "image/"],
+    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "content/", "image/", "text/"],
     # The hosts: the PC, the rasteriser, what hosts share, and the program only through its
     # entry point, which host/common runs.
     "host/common/": ["pc/", "app/main.h"],

@@ -41,6 +41,12 @@ class Tmux {
     rows_ = rows;
     columns_ = columns;
   }
+  // A session running a shell command in a pane of columns x rows.
+  void start_command(const std::string& command, int columns, int rows) {
+    run("new-session -d -s velq -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " '" + command + "'");
+    rows_ = rows;
+    columns_ = columns;
+  }
   void resize(int columns, int rows) {
     run("resize-window -t velq -x " + std::to_string(columns) + " -y " + std::to_string(rows));
     columns_ = columns;
@@ -53,8 +59,9 @@ class Tmux {
     return t;
   }
   // The pane as a terminal emulator shows the captured lines with their colours.
-  VtermScreen capture() {
-    const std::string text = run("capture-pane -p -e -t velq");
+  // With `whole_lines`, the blanks at the lines' ends too, with their colours.
+  VtermScreen capture(bool whole_lines = false) {
+    const std::string text = run(std::string("capture-pane -p -e ") + (whole_lines ? "-N " : "") + "-t velq");
     VtermScreen s(rows_, columns_);
     // Each captured line placed at its row: a line feed after the last would scroll. The
     // colours carry on from line to line, as capture-pane writes them.
@@ -270,6 +277,61 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   }
   tmux.keys("Escape");
   expect_clean_end(script, 10s);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The VGA's 16 colours after a mode-3 set, written down here on their own.
+constexpr std::uint32_t VGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// velquorinth --export's .utf8.ans, shown by cat in tmux, against the simulator's text memory
+// while the viewer shows the same picture: every cell's glyph, foreground and background.
+TEST(TmuxSession, CatOfAnExportedUtf8AnsShowsTheSimulatorsCellsAndColours) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string dir = testing_support::temp_dir("export");
+  const auto exported = testing_support::run({VELQ_BINARY, "--export", dir + "/pack"}, testing_support::captured());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  struct Case {
+    std::string label, keys;  // the keys open the picture by frame 150 (a document scrolled to its end)
+    int rows;                 // the rows cat leaves on the 26-row pane: the picture's last
+  };
+  const Case cases[] = {
+      // The first five Down presses lead to Dampflok, the fifth entry.
+      {"Dampflok", "10 press down\n11 release down\n20 press down\n21 release down\n30 press down\n"
+                   "31 release down\n40 press down\n41 release down\n70 press enter\n71 release enter\n", 23},
+      {"Editorial", "70 press enter\n71 release enter\n100 press end\n101 release end\n", 25},
+  };
+  for (const Case& c : cases) {
+    testing_support::SimRun sim;
+    sim.keys = c.keys;
+    sim.dumps = {150};
+    sim.trace = false;
+    sim.extra = {"--frames", "160"};
+    const auto r = testing_support::run_sim(sim);
+    ASSERT_EQ(r.dumps.count(150), 1u) << r.err;
+    const auto& dump = r.dumps.at(150);
+    Tmux tmux;
+    tmux.start_command("cat " + dir + "/pack/" + c.label + ".utf8.ans; sleep 30", 80, 26);
+    const auto shown = [&](const VtermScreen& s) { return shows_dump(s, dump, c.rows); };
+    ASSERT_TRUE(tmux.wait_for(shown, 5s)) << c.label << ": the pane does not show the picture's glyphs";
+    const VtermScreen s = tmux.capture(true);
+    int wrong = 0;
+    for (int row = 0; row < c.rows; ++row)
+      for (int col = 0; col < 80; ++col) {
+        const std::uint8_t attr = dump[static_cast<std::size_t>(row * 80 + col)] >> 8;
+        const auto cell = s.cell(row, col);
+        if (cell.fg != VGA[attr & 0x0F] || cell.bg != VGA[attr >> 4 & 0x07]) {
+          if (++wrong <= 3)
+            ADD_FAILURE() << c.label << " (" << row << ", " << col << "): attribute " << std::hex << int(attr)
+                          << " shown " << cell.fg << " on " << cell.bg;
+        }
+      }
+    EXPECT_EQ(wrong, 0) << c.label;
+  }
   std::filesystem::remove_all(dir);
 }
 
