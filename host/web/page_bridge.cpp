@@ -15,6 +15,14 @@ EM_JS(int, velq_page_hidden, (), { return Module.velqPage.hidden() ? 1 : 0; });
 
 EM_JS(void, velq_page_ended, (int status), { Module.velqPage.ended(status); });
 
+// Show mode, kept apart from the page's script: the address and the document's title only.
+// (One line each, and no backslashes: the bodies reach the page as they are written.)
+EM_JS(int, velq_page_wants_show, (), { return location.hash.slice(1).split('&').indexOf('show') >= 0 ? 1 : 0; });
+EM_JS(void, velq_page_show_title, (int playing), {
+  if (Module.velqTitle === undefined) Module.velqTitle = document.title; var dot = ' ' + String.fromCharCode(183) + ' '; document.title = playing ? Module.velqTitle + dot + 'Show' + dot + 'any key takes over' : Module.velqTitle; });
+EM_JS(void, velq_page_show_again, (), { Module.velqPage.again(); });
+EM_ASYNC_JS(void, velq_page_park, (), { await new Promise(function() {}); });
+
 namespace host::web {
 
 void page_show(const std::uint32_t* rgba, int x, int y, int w, int h, std::uint64_t frame) {
@@ -23,5 +31,11 @@ void page_show(const std::uint32_t* rgba, int x, int y, int w, int h, std::uint6
 void page_sleep(double ms) { velq_page_sleep(ms); }
 bool page_hidden() { return velq_page_hidden() != 0; }
 void page_ended(int status) { velq_page_ended(status); }
+bool page_wants_show() { return velq_page_wants_show() != 0; }
+void page_show_title(bool playing) { velq_page_show_title(playing ? 1 : 0); }
+void page_show_again() {
+  velq_page_show_again();
+  for (;;) velq_page_park();
+}
 
 }  // namespace host::web

@@ -15,4 +15,12 @@ bool page_hidden();
 // The program ended with this exit status; its standard output is flushed.
 void page_ended(int status);
 
+// Show mode: whether the page's address asks for the show (#show), and the page's title while
+// it plays (empty: the title the page was loaded with).
+bool page_wants_show();
+void page_show_title(bool playing);
+// The show's next loop: the page makes a fresh instance of the module, which plays it from the
+// pack's start; this instance never runs again (the call does not return).
+[[noreturn]] void page_show_again();
+
 }  // namespace host::web

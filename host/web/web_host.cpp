@@ -6,11 +6,18 @@
 
 namespace host::web {
 
-WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEIGHT) {
+WebHost::WebHost(std::optional<std::vector<KeyEvent>> show)
+    : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEIGHT) {
+  if (show) show_.emplace(std::move(*show));
   if (page_hidden()) set_hidden(true);
 }
 
 void WebHost::present(const pc::Frame& frame) {
+  // The show's frame 0 is the program's start (again at each of its loops).
+  if (frame.number == 0 && show_) {
+    show_->start(now());
+    page_show_title(show_->playing());
+  }
   // The first frame comes out changed over the whole area, so the canvas starts whole.
   if (!renderer_.render(frame)) return;
   const render::Area a = renderer_.changed_area();
@@ -34,6 +41,12 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     // A release held back is due once both the page's time and the emulated time the PC waits
     // for are past its hold: a page that woke late lets the program see the frames it missed.
     keyboard_.release_due(std::min(now, deadline), pending_);
+    if (show_ && show_->round_end() && now >= *show_->round_end()) {
+      // The round is over: the page starts the next loop as a fresh instance of the module;
+      // this one sleeps for good and is dropped.
+      page_show_again();
+    }
+    if (show_) show_->due(now, pending_);
     if (!pending_.empty()) {
       bytes.insert(bytes.end(), pending_.begin(), pending_.end());
       pending_.clear();
@@ -49,6 +62,7 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     // nothing can change before the next key).
     Clock::time_point until = deadline;
     if (const auto release = keyboard_.next_release()) until = std::min(until, *release);
+    if (show_) until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
     if (until == Clock::time_point::max()) {
       page_sleep(-1);
       continue;
@@ -64,6 +78,11 @@ std::chrono::steady_clock::time_point WebHost::now() {
 bool WebHost::key(std::string_view code, bool down, bool repeat) {
   // Events come while the PC waits for `waiting_for_`; its emulated time is not past that yet.
   const Clock::time_point at = std::min(now(), waiting_for_);
+  if (down && show_ && show_->playing()) {
+    // The user's first key ends the show: what the script holds is let go, then the key counts.
+    show_->stop(pending_);
+    page_show_title(false);
+  }
   return down ? keyboard_.press(code, repeat, at, pending_) : keyboard_.release(code, at, pending_);
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "host/common/show_player.h"
 #include "host/web/web_keyboard.h"
 #include "pc/host.h"
 #include "render/render.h"
@@ -15,7 +17,8 @@ namespace host::web {
 
 class WebHost final : public pc::Host {
  public:
-  WebHost();
+  // `show`: a key script to play, looping, each loop from the pack's start, until a key.
+  explicit WebHost(std::optional<std::vector<KeyEvent>> show = std::nullopt);
 
   void present(const pc::Frame& frame) override;
   void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
@@ -37,6 +40,7 @@ class WebHost final : public pc::Host {
   Clock::time_point hidden_since_{};
   Clock::duration hidden_total_{};   // time spent hidden, left out of now()
   Clock::time_point waiting_for_{};  // the deadline of the wait in progress
+  std::optional<ShowPlayer> show_;   // started by frame 0
 };
 
 }  // namespace host::web

@@ -331,3 +331,33 @@ describe('faults', () => {
     });
   }
 });
+
+// velquorinth.html#show: the pack's own show (docs/show.keys), built into the page.
+describe('show', () => {
+  test('#show plays the show under its title until a key takes over', async () => {
+    const show = fs.readFileSync(path.join(__dirname, '..', '..', 'docs', 'show.keys'), 'utf8');
+    // The show opens Editorial at frame 140 and scrolls it from 352: its top between.
+    const start = show.split('\n').filter((l) => /^\d+ /.test(l) && Number(l.split(' ')[0]) < 300);
+    const sim = simulate(start.join('\n') + '\n2000 press esc\n2004 release esc\n2100 press esc\n2104 release esc\n',
+                         [[200, 300]]);
+    const editorial = new Set();
+    try {
+      for (let f = 200; f <= 300; ++f) editorial.add(digest(sim.frame(f)));
+    } finally {
+      sim.remove();
+    }
+    const page = await open(fileUrl + '#show');
+    await running(page);
+    assert.equal(await page.evaluate(() => document.title), 'velquorinth 1997 \u00b7 Show \u00b7 any key takes over');
+    await expectShown(page, editorial, 'the show\'s Editorial');
+    // The user's Enter closes it and ends the show: the title as ever, and the show's next key
+    // (Down, at frame 352) never comes: the menu stays on Editorial.
+    await page.keyboard.press('Enter');
+    await expectShown(page, ref.sets[0], 'the menu on Editorial after the user took over');
+    assert.equal(await page.evaluate(() => document.title), 'velquorinth 1997');
+    await sleep(3500);
+    await expectShown(page, ref.sets[0], 'still the menu on Editorial', 500);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});

@@ -174,7 +174,8 @@
     try {
       if (compiled === null) compiled = await WebAssembly.compile(wasmBytes);
       const config = {
-        velqPage: { show, sleep, hidden: () => document.hidden, ended: (status) => ended(status, lines) },
+        velqPage: { show, sleep, hidden: () => document.hidden, ended: (status) => ended(status, lines),
+                    again: () => { start(); } },  // #show: the next loop, a fresh instance
         print: (line) => lines.push(line),
         printErr: (line) => console.warn(line),
         instantiateWasm(imports, done) {
