@@ -6,15 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "capture/ansi_formats.h"
-#include "capture/credits.h"
-#include "capture/scene_formats.h"
-#include "capture/whole_picture.h"
-#include "content/look/picture_spans.h"
-#include "render/font.h"
+#include "capture/pack_files.h"
 #include "render/png.h"
 #include "render/staged_file.h"
-#include "render/vga_colours.h"
 
 namespace capture {
 
@@ -46,22 +40,17 @@ ExportResult export_pack(const std::string& dir) {
     r.error = "cannot export to '" + dir + "': " + std::strerror(found ? ENOTDIR : errno);
     return r;
   }
-  const auto palette = start_up_palette();
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = render::dac_colour(palette[i]);
   const std::string base = dir.back() == '/' ? dir : dir + "/";
-  const auto pictures = content::named_pictures();
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const content::NamedPicture& named = pictures[i];
-    const Credit& credit = CREDITS[i];  // in the same order
-    const Picture p{named.cells, named.info->shown_rows, named.info->label, credit.author, credit.group, PARTY_DATE};
-    const std::string stem = base + std::string(named.info->label);
+  const auto pictures = pack_pictures();
+  for (const Picture& p : pictures) {
+    const std::string stem = base + std::string(p.title);
     const WholePicture whole = render_whole(p.cells, p.rows);
-    if (!write_bytes(stem + ".bin", binary_text(p), r.error) ||
-        !write_bytes(stem + ".xb", xbin(p, palette, render::font_glyphs), r.error) ||
-        !render::write_png(stem + ".png", whole.view(), r.error) ||
-        !write_bytes(stem + ".ans", ansi_text(p), r.error) ||
-        !write_bytes(stem + ".utf8.ans", utf8_ansi_text(p, colours), r.error))
+    const auto write = [&](PackFormat format) {
+      return write_bytes(stem + std::string(pack_extension(format)), pack_file(p, format), r.error);
+    };
+    if (!write(PackFormat::BinaryText) || !write(PackFormat::XBin) ||
+        !render::write_png(stem + ".png", whole.view(), r.error) || !write(PackFormat::Ansi) ||
+        !write(PackFormat::Utf8Ansi))
       return r;
     for (const char* ext : {".bin", ".xb", ".png", ".ans", ".utf8.ans"}) r.written.push_back(stem + ext);
   }

@@ -42,7 +42,7 @@ RULES = {
     "host/window/": ["host/common/", "pc/host.h", "pc/vga_state.h", "render/", "capture/screenshot.h",
                      "capture/live_recorder.h", "capture/pictures_folder.h"],
     # The web page's host runs the PC itself, to show the screen the program leaves at its end.
-    "host/web/": ["host/common/", "pc/", "render/"],
+    "host/web/": ["host/common/", "pc/", "render/", "capture/pack_files.h"],
     "host/": ["host/common/", "host/terminal/terminal_host.h", "pc/host.h", "capture/export.h"],
     # Tests, benchmarks and fuzzers may reach anything.
     "tests/": None,

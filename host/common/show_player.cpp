@@ -59,6 +59,19 @@ void ShowPlayer::due(Time now, std::vector<std::uint8_t>& out) {
   }
 }
 
+void ShowPlayer::due_frame(Time now, std::vector<std::uint8_t>& out) {
+  if (!playing() || time_of(next_, round_) > now) return;
+  const std::uint64_t frame = events_[next_].frame, round = round_;
+  while (playing() && round_ == round && events_[next_].frame == frame) {
+    out.push_back(events_[next_].byte);
+    track(events_[next_].byte);
+    if (++next_ == events_.size()) {
+      next_ = 0;
+      ++round_;
+    }
+  }
+}
+
 std::optional<ShowPlayer::Time> ShowPlayer::deadline() const {
   if (!playing()) return std::nullopt;
   return time_of(next_, round_);

@@ -33,6 +33,11 @@ class ShowPlayer {
   // Before the start nothing is held and nothing stops: the show still begins.
   void stop(std::vector<std::uint8_t>& out);
 
+  // As due(), but only the bytes of the earliest script frame that is due: a host that woke
+  // late hands the program one frame's keys a wait, so a key the script lets go a frame after
+  // pressing it is still seen.
+  void due_frame(Time now, std::vector<std::uint8_t>& out);
+
   // Each loop afresh: the hosts run the program again from its start when a round ends, so
   // loop N shows what loop 1 showed. When the first round ends (one frame after the script's
   // last); none before the start or once stopped.

@@ -173,7 +173,7 @@ void TerminalPcHost::collect(Clock::time_point now, std::vector<std::uint8_t>& b
     restart_ = true;
     return;
   }
-  if (!shutdown_.active() && show_) show_->due(now, bytes);
+  if (!shutdown_.active() && show_) show_->due_frame(now, bytes);
 }
 
 void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {

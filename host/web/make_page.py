@@ -16,7 +16,7 @@ def script_text(text, name):
 
 def main():
     ap = argparse.ArgumentParser()
-    for part in ("page", "style", "script", "loader", "wasm", "out"):
+    for part in ("page", "style", "script", "pack", "loader", "wasm", "out"):
         ap.add_argument("--" + part, required=True)
     args = ap.parse_args()
     with open(args.page, encoding="utf-8") as f:
@@ -26,6 +26,7 @@ def main():
     parts = {
         "/*@STYLE@*/": open(args.style, encoding="utf-8").read(),
         "/*@SCRIPT@*/": script_text(open(args.script, encoding="utf-8").read(), args.script),
+        "/*@PACK@*/": script_text(open(args.pack, encoding="utf-8").read(), args.pack),
         "/*@LOADER@*/": script_text(open(args.loader, encoding="utf-8").read(), args.loader),
         "@WASM@": wasm,
     }

@@ -46,7 +46,7 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
       // this one sleeps for good and is dropped.
       page_show_again();
     }
-    if (show_) show_->due(now, pending_);
+    if (show_) show_->due_frame(now, pending_);
     if (!pending_.empty()) {
       bytes.insert(bytes.end(), pending_.begin(), pending_.end());
       pending_.clear();

@@ -58,7 +58,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
         restart_ = true;
         return;
       }
-      if (show_) show_->due(now, bytes);
+      if (show_) show_->due_frame(now, bytes);
     }
     captures_.show_playing(show_ && show_->playing(), now);
     captures_.tick(now);

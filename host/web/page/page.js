@@ -194,6 +194,7 @@
     }
   }
   page.start = () => { if (page.state === 'ended') start(); };
+  page.module = () => (mod !== null && mod.calledRun ? mod : null);  // for the Pack panel (pack.js)
 
   // --- keys ---
   function toggleFullscreen() {

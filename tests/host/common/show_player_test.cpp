@@ -120,3 +120,25 @@ TEST(ShowPlayer, ARoundEndsAfterTheScriptAndRewindsToItsTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that woke late gets one script frame's keys at a time, in order, so the program sees
+// a key pressed in one frame and let go in the next.
+TEST(ShowPlayer, ALateHostGetsOneFramesKeysAWait) {
+  ShowPlayer p(SCRIPT, T0);
+  EXPECT_TRUE([&] { Bytes out; p.due_frame(frame(4), out); return out.empty(); }());
+  const auto one = [&](ShowPlayer::Time now) {
+    Bytes out;
+    p.due_frame(now, out);
+    return out;
+  };
+  EXPECT_EQ(one(frame(21)), (Bytes{0xE0, 0x50}));  // frame 5 only
+  EXPECT_EQ(one(frame(21)), (Bytes{0xE0, 0xD0}));  // frame 6
+  EXPECT_EQ(one(frame(21)), (Bytes{0x1C}));        // 20
+  EXPECT_EQ(one(frame(21)), (Bytes{0x9C}));        // 21
+  EXPECT_TRUE(one(frame(21)).empty());
+  EXPECT_EQ(one(frame(100)), (Bytes{0xE0, 0x50})) << "the next round's first, once its time has come";
+}
+
+}  // namespace
