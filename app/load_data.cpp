@@ -16,7 +16,13 @@ struct Data {
 };
 
 Data current() {
-  Data d{::pulse_state, ::pulse_level, ::input_delay, ::pulse_phase, ::keyboard_installed, ::old_keyboard_vector, {}};
+  Data d{::pulse_state,
+         ::pulse_level,
+         ::input_delay,
+         ::pulse_phase,
+         ::keyboard_installed,
+         ::old_keyboard_vector,
+         {}};
   for (int i = 0; i < 128; ++i) d.key_state[i] = ::key_state[i];
   return d;
 }

@@ -31,13 +31,20 @@ bool blank(std::uint16_t cell) {
 
 std::uint8_t ans_safe_code(std::uint8_t code) {
   switch (code) {
-    case 0x00: return 0x20;  // a blank either way
-    case 0x09: return 0x07;  // tab: the ring as the bullet
-    case 0x0A: return 0x08;  // line feed: the inverse ring as the inverse bullet
-    case 0x0D: return 0x0E;  // carriage return: the quaver as the double quaver
-    case 0x1A: return 0x10;  // end of file: the arrow right as the pointer right
-    case 0x1B: return 0x11;  // escape: the arrow left as the pointer left
-    default: return code;
+    case 0x00:
+      return 0x20;  // a blank either way
+    case 0x09:
+      return 0x07;  // tab: the ring as the bullet
+    case 0x0A:
+      return 0x08;  // line feed: the inverse ring as the inverse bullet
+    case 0x0D:
+      return 0x0E;  // carriage return: the quaver as the double quaver
+    case 0x1A:
+      return 0x10;  // end of file: the arrow right as the pointer right
+    case 0x1B:
+      return 0x11;  // escape: the arrow left as the pointer left
+    default:
+      return code;
   }
 }
 
@@ -89,8 +96,8 @@ std::string ansi_text(const Picture& p) {
 std::string utf8_ansi_text(const Picture& p, const std::array<std::uint32_t, 16>& palette) {
   std::string out;
   const auto rgb = [&](const char* what, std::uint32_t c) {
-    return std::string("\x1B[") + what + ";2;" + std::to_string(c >> 16 & 0xFF) + ";" + std::to_string(c >> 8 & 0xFF) +
-           ";" + std::to_string(c & 0xFF) + "m";
+    return std::string("\x1B[") + what + ";2;" + std::to_string(c >> 16 & 0xFF) + ";" +
+           std::to_string(c >> 8 & 0xFF) + ";" + std::to_string(c & 0xFF) + "m";
   };
   for (int row = 0; row < p.rows; ++row) {
     int fg = -1, bg = -1;

@@ -33,8 +33,8 @@ int distance(std::uint32_t a, std::uint32_t b) {
 
 // The colours of a rectangle as palette indices.
 struct Coded {
-  std::vector<std::uint32_t> palette;     // the colours the indices name
-  std::vector<GifByteType> indices;       // a row after another
+  std::vector<std::uint32_t> palette;  // the colours the indices name
+  std::vector<GifByteType> indices;    // a row after another
 };
 
 // The colours of `area`, in the order they first appear: at most 256, the most frequent kept
@@ -53,14 +53,15 @@ std::vector<std::uint32_t> colours_of(std::span<const std::uint32_t> pixels, int
   }
   if (order.size() <= MAX_COLOURS) return order;
   std::vector<std::uint32_t> kept = order;
-  std::stable_sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) { return count[a] > count[b]; });
+  std::stable_sort(kept.begin(), kept.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return count[a] > count[b]; });
   kept.resize(MAX_COLOURS);
   return kept;
 }
 
 // `area` coded in `palette` (which holds every colour of it, or the nearest where it was cut).
-void code(std::span<const std::uint32_t> pixels, int width, GifArea area, const std::vector<std::uint32_t>& palette,
-          std::vector<GifByteType>& out) {
+void code(std::span<const std::uint32_t> pixels, int width, GifArea area,
+          const std::vector<std::uint32_t>& palette, std::vector<GifByteType>& out) {
   std::unordered_map<std::uint32_t, GifByteType> index;
   for (std::size_t i = 0; i < palette.size(); ++i) index.emplace(palette[i], static_cast<GifByteType>(i));
   out.resize(static_cast<std::size_t>(area.w) * area.h);
@@ -107,7 +108,8 @@ struct ColourMap {
 }  // namespace
 
 std::int64_t frames_to_centiseconds(std::uint64_t frames, GifPeriod period) {
-  const auto num = static_cast<unsigned __int128>(frames) * static_cast<unsigned __int128>(period.numerator) * 100u;
+  const auto num =
+      static_cast<unsigned __int128>(frames) * static_cast<unsigned __int128>(period.numerator) * 100u;
   const auto den = static_cast<unsigned __int128>(period.denominator);
   return static_cast<std::int64_t>((num + den / 2) / den);
 }
@@ -132,9 +134,12 @@ struct GifWriter::Impl {
     std::uint32_t corner = 0;  // pixel (0, 0) of the image after it
   } pending;
 
-  Impl(std::FILE* f, int w, int h, GifPeriod p, int min) : file(f), width(w), height(h), period(p), min_delay(min) {}
+  Impl(std::FILE* f, int w, int h, GifPeriod p, int min)
+      : file(f), width(w), height(h), period(p), min_delay(min) {}
 
-  std::int64_t start_of(std::uint64_t frame) const { return frames_to_centiseconds(frame - first_frame, period); }
+  std::int64_t start_of(std::uint64_t frame) const {
+    return frames_to_centiseconds(frame - first_frame, period);
+  }
 
   ~Impl() {
     if (gif != nullptr) {
@@ -146,10 +151,13 @@ struct GifWriter::Impl {
   bool fail(int gif_error) {
     failed = true;
     if (error.empty())
-      error = gif_error == E_GIF_ERR_WRITE_FAILED && errno != 0 ? std::strerror(errno) : GifErrorString(gif_error);
+      error = gif_error == E_GIF_ERR_WRITE_FAILED && errno != 0 ? std::strerror(errno)
+                                                                : GifErrorString(gif_error);
     return false;
   }
-  bool check(int result) { return result == GIF_OK || fail(gif != nullptr ? gif->Error : E_GIF_ERR_WRITE_FAILED); }
+  bool check(int result) {
+    return result == GIF_OK || fail(gif != nullptr ? gif->Error : E_GIF_ERR_WRITE_FAILED);
+  }
 
   bool open() {
     errno = 0;
@@ -167,7 +175,8 @@ struct GifWriter::Impl {
            check(EGifPutExtensionTrailer(gif));
   }
 
-  bool image(GifArea area, std::vector<GifByteType>& indices, const std::vector<std::uint32_t>* local, int delay) {
+  bool image(GifArea area, std::vector<GifByteType>& indices, const std::vector<std::uint32_t>* local,
+             int delay) {
     errno = 0;
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
@@ -179,9 +188,11 @@ struct GifWriter::Impl {
     if (!check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, n, ext))) return false;
     std::unique_ptr<ColourMap> map;
     if (local != nullptr) map = std::make_unique<ColourMap>(*local);
-    if (!check(EGifPutImageDesc(gif, area.x, area.y, area.w, area.h, false, map ? map->map : nullptr))) return false;
+    if (!check(EGifPutImageDesc(gif, area.x, area.y, area.w, area.h, false, map ? map->map : nullptr)))
+      return false;
     for (int y = 0; y < area.h; ++y)
-      if (!check(EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * area.w, area.w))) return false;
+      if (!check(EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * area.w, area.w)))
+        return false;
     return true;
   }
 
@@ -278,7 +289,9 @@ bool GifWriter::finish(std::uint64_t end) {
   Impl& m = *impl_;
   if (m.failed) return false;
   if (!m.started || m.done || end <= m.last_frame) {
-    m.error = !m.started ? "no frame to write" : m.done ? "finished already" : "the end comes before the last frame";
+    m.error = !m.started ? "no frame to write"
+              : m.done   ? "finished already"
+                         : "the end comes before the last frame";
     m.failed = true;
     return false;
   }

@@ -9,9 +9,9 @@
 namespace host {
 
 struct TitleState {
-  bool show = false;  // a show plays
+  bool show = false;                                             // a show plays
   std::optional<std::chrono::steady_clock::duration> recording;  // a recording runs, for this long
-  std::string message;  // one line, or none
+  std::string message;                                           // one line, or none
 };
 
 inline constexpr const char* TITLE_SHOW = "Show \xC2\xB7 any key takes over";

@@ -18,7 +18,8 @@ bool answer_is_pixels = false;
 
 const capture::Picture* picture(int i) {
   static const auto pictures = capture::pack_pictures();
-  return i >= 0 && static_cast<std::size_t>(i) < pictures.size() ? &pictures[static_cast<std::size_t>(i)] : nullptr;
+  return i >= 0 && static_cast<std::size_t>(i) < pictures.size() ? &pictures[static_cast<std::size_t>(i)]
+                                                                 : nullptr;
 }
 
 }  // namespace

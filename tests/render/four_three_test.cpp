@@ -18,7 +18,9 @@ std::unique_ptr<render::Image> noise(unsigned seed) {
   return img;
 }
 
-std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) { return px[static_cast<std::size_t>(y) * W + x]; }
+std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) {
+  return px[static_cast<std::size_t>(y) * W + x];
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ TEST(FourThree, ColumnsDoubleExactlyAndRowsAreCopiesOrATwoRowMix) {
         ASSERT_EQ(at(out, x, y), s) << "row " << y << " lies in source row " << a;
       } else {
         // Each channel lies between the two rows' values.
-        const std::uint32_t t = (*img)[static_cast<std::size_t>(b) * render::WIDTH + x / 2], m = at(out, x, y);
+        const std::uint32_t t = (*img)[static_cast<std::size_t>(b) * render::WIDTH + x / 2],
+                            m = at(out, x, y);
         for (int shift : {0, 8, 16}) {
           const int u = s >> shift & 0xFF, v = t >> shift & 0xFF, w = m >> shift & 0xFF;
           ASSERT_TRUE(w >= std::min(u, v) && w <= std::max(u, v)) << "row " << y << " x " << x;
@@ -63,7 +66,8 @@ TEST(FourThree, AnUpdateOfAChangedAreaEqualsTheWholeDrawnAgain) {
   std::mt19937 rng(5);
   for (const render::Area c : changes) {
     for (int y = c.y; y < c.y + c.h; ++y)
-      for (int x = c.x; x < c.x + c.w; ++x) (*img)[static_cast<std::size_t>(y) * render::WIDTH + x] = 0xFF000000u | (rng() & 0xFFFFFF);
+      for (int x = c.x; x < c.x + c.w; ++x)
+        (*img)[static_cast<std::size_t>(y) * render::WIDTH + x] = 0xFF000000u | (rng() & 0xFFFFFF);
     const render::Area drawn = f.update(*img, c);
     EXPECT_EQ(drawn.x, 2 * c.x);
     EXPECT_EQ(drawn.w, 2 * c.w);
@@ -72,6 +76,7 @@ TEST(FourThree, AnUpdateOfAChangedAreaEqualsTheWholeDrawnAgain) {
     const auto whole = render::four_three(*img);
     const auto v = f.view();
     ASSERT_TRUE(v.square_pixels);
-    ASSERT_TRUE(std::equal(whole.begin(), whole.end(), v.pixels.begin())) << "after a change at " << c.x << "," << c.y;
+    ASSERT_TRUE(std::equal(whole.begin(), whole.end(), v.pixels.begin()))
+        << "after a change at " << c.x << "," << c.y;
   }
 }

@@ -1,6 +1,8 @@
 // The pack's own show, docs/show.keys, as velquorinth --show has it built in: it opens every
 // one of the twelve entries in turn, scrolls each document to its end, closes each with the
 // menu back, and one loop of it lasts about two minutes.
+#include "host/common/show_script.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "content/look/picture_spans.h"
 #include "host/common/key_script.h"
-#include "host/common/show_script.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/files.h"
 
@@ -51,11 +52,13 @@ TEST(ShowScript, ToursAllTwelveEntriesScrollingTheDocuments) {
     opened.insert(entry);
     const auto& before_close = r.dumps.at(enters[2 * k + 1] - 1);
     EXPECT_EQ(scenario::selection(before_close), -1) << "entry " << entry << " is open when it is closed";
-    const auto picture = std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.info->entry == entry; });
+    const auto picture =
+        std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.info->entry == entry; });
     ASSERT_NE(picture, pictures.end());
     if (picture->info->shown_rows > 25) {
       // Scrolled to its end: the screen holds the picture's last 25 rows.
-      const auto last = picture->cells.subspan(static_cast<std::size_t>(picture->info->shown_rows - 25) * 80, 2000);
+      const auto last =
+          picture->cells.subspan(static_cast<std::size_t>(picture->info->shown_rows - 25) * 80, 2000);
       EXPECT_TRUE(std::equal(last.begin(), last.end(), before_close.begin()))
           << picture->info->label << " is not scrolled to its end when it is closed";
     }

@@ -18,9 +18,11 @@ TEST(Title, SaysTheRecordingTheMessageTheShowOrTheKeys) {
       {{}, host::TITLE_HINT},
       {{true, std::nullopt, ""}, name + dot + "Show" + dot + "any key takes over"},
       {{true, std::nullopt, "Screenshot saved: x.png"}, name + dot + "Screenshot saved: x.png"},
-      {{false, seconds(12), ""}, name + dot + rec + "0:12" + std::string(host::TITLE_HINT).substr(name.size())},
+      {{false, seconds(12), ""},
+       name + dot + rec + "0:12" + std::string(host::TITLE_HINT).substr(name.size())},
       {{true, seconds(61), ""}, name + dot + rec + "1:01" + dot + "Show" + dot + "any key takes over"},
-      {{false, seconds(3725), "Screenshot saved: y.png"}, name + dot + rec + "1:02:05" + dot + "Screenshot saved: y.png"},
+      {{false, seconds(3725), "Screenshot saved: y.png"},
+       name + dot + rec + "1:02:05" + dot + "Screenshot saved: y.png"},
   };
   for (const Case& c : cases) EXPECT_EQ(host::title_of(c.state), c.title);
 }
