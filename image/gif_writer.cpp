@@ -187,7 +187,14 @@ struct GifWriter::Impl {
     const auto n = static_cast<int>(EGifGCBToExtension(&gcb, ext));
     if (!check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, n, ext))) return false;
     std::unique_ptr<ColourMap> map;
-    if (local != nullptr) map = std::make_unique<ColourMap>(*local);
+    if (local != nullptr) {
+      map = std::make_unique<ColourMap>(*local);
+    } else if (gif->Image.ColorMap != nullptr) {
+      // giflib drops the last frame's local palette without freeing it when the next frame
+      // has none: freed here.
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     if (!check(EGifPutImageDesc(gif, area.x, area.y, area.w, area.h, false, map ? map->map : nullptr)))
       return false;
     for (int y = 0; y < area.h; ++y)

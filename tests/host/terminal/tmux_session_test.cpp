@@ -205,7 +205,9 @@ TEST(TmuxSession, CtrlF5SavesAScreenshotInThePicturesFolder) {
   std::string png;
   for (int i = 0; i < 100 && png.empty(); ++i) {
     std::this_thread::sleep_for(50ms);
-    for (const auto& f : std::filesystem::directory_iterator(home + "/Pictures")) png = f.path().string();
+    // Not the hidden file it is staged in: the screenshot, once it is in place.
+    for (const auto& f : std::filesystem::directory_iterator(home + "/Pictures"))
+      if (f.path().filename().string().front() != '.') png = f.path().string();
   }
   ASSERT_FALSE(png.empty()) << "no screenshot in " << home << "/Pictures";
   EXPECT_EQ(std::filesystem::path(png).filename().string().rfind("velquorinth-", 0), 0u) << png;
