@@ -60,7 +60,11 @@ void ShowPlayer::due(Time now, std::vector<std::uint8_t>& out) {
 }
 
 void ShowPlayer::due_frame(Time now, std::vector<std::uint8_t>& out) {
-  if (!playing() || time_of(next_, round_) > now) return;
+  if (!playing()) return;
+  const Time due = time_of(next_, round_);
+  if (due > now) return;
+  const auto frame_ns = std::chrono::nanoseconds(pc::ticks_to_ns(pc::FRAME_TICKS));
+  if (now - due > frame_ns) start_ += std::chrono::duration_cast<Time::duration>(now - due);
   const std::uint64_t frame = events_[next_].frame, round = round_;
   while (playing() && round_ == round && events_[next_].frame == frame) {
     out.push_back(events_[next_].byte);

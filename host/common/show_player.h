@@ -33,9 +33,10 @@ class ShowPlayer {
   // Before the start nothing is held and nothing stops: the show still begins.
   void stop(std::vector<std::uint8_t>& out);
 
-  // As due(), but only the bytes of the earliest script frame that is due: a host that woke
-  // late hands the program one frame's keys a wait, so a key the script lets go a frame after
-  // pressing it is still seen.
+  // As due(), but only the bytes of the earliest script frame that is due; and when they come
+  // more than a frame late (a page whose timers the browser held back), the rest of the script
+  // waits as long, so every key keeps its frames apart from the next and a key the script lets
+  // go a frame after pressing it is still seen.
   void due_frame(Time now, std::vector<std::uint8_t>& out);
 
   // Each loop afresh: the hosts run the program again from its start when a round ends, so

@@ -123,22 +123,27 @@ TEST(ShowPlayer, ARoundEndsAfterTheScriptAndRewindsToItsTop) {
 
 namespace {
 
-// A host that woke late gets one script frame's keys at a time, in order, so the program sees
-// a key pressed in one frame and let go in the next.
-TEST(ShowPlayer, ALateHostGetsOneFramesKeysAWait) {
+// A host that woke late gets one script frame's keys at a time, and the rest of the script
+// waits as long: the program sees a key pressed in one frame and let go in the next.
+TEST(ShowPlayer, ALateHostGetsOneFramesKeysAndTheScriptWaitsForIt) {
   ShowPlayer p(SCRIPT, T0);
-  EXPECT_TRUE([&] { Bytes out; p.due_frame(frame(4), out); return out.empty(); }());
   const auto one = [&](ShowPlayer::Time now) {
     Bytes out;
     p.due_frame(now, out);
     return out;
   };
-  EXPECT_EQ(one(frame(21)), (Bytes{0xE0, 0x50}));  // frame 5 only
-  EXPECT_EQ(one(frame(21)), (Bytes{0xE0, 0xD0}));  // frame 6
-  EXPECT_EQ(one(frame(21)), (Bytes{0x1C}));        // 20
-  EXPECT_EQ(one(frame(21)), (Bytes{0x9C}));        // 21
-  EXPECT_TRUE(one(frame(21)).empty());
-  EXPECT_EQ(one(frame(100)), (Bytes{0xE0, 0x50})) << "the next round's first, once its time has come";
+  EXPECT_TRUE(one(frame(4)).empty());
+  // On time (within a frame): nothing moves.
+  EXPECT_EQ(one(frame(5) + std::chrono::milliseconds(5)), (Bytes{0xE0, 0x50}));
+  EXPECT_TRUE(one(frame(5) + std::chrono::milliseconds(13)).empty());
+  EXPECT_EQ(one(frame(6)), (Bytes{0xE0, 0xD0}));
+  // Ten frames late for frame 20: its key, and frame 21's one frame after.
+  EXPECT_EQ(one(frame(30)), (Bytes{0x1C}));
+  EXPECT_TRUE(one(frame(30)).empty()) << "not at once";
+  EXPECT_EQ(one(frame(31)), (Bytes{0x9C}));
+  const auto end = p.round_end();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_GT(*end, frame(31)) << "the round ends one frame after its last key, moved too";
 }
 
 }  // namespace
