@@ -263,6 +263,7 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_TRUE(tmux.wait_for(state(40, "Results"), 6s)) << "the menu after the script's Down";
+    EXPECT_EQ(tmux.title(), "velquorinth 1997 \xC2\xB7 Show \xC2\xB7 any key takes over");
     ASSERT_TRUE(tmux.wait_for(state(120, "no menu"), 6s)) << "the picture after the script's Enter";
     ASSERT_TRUE(tmux.wait_for(state(220, "Editorial"), 6s)) << "the menu after the script's Esc and Up";
   }
@@ -272,6 +273,7 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   tmux.keys("Enter");
   EXPECT_TRUE(tmux.wait_for([](const VtermScreen& s) { return highlighted_label(s) == "Results"; }, 2s))
       << "the user's Enter closed the picture";
+  EXPECT_EQ(tmux.title(), hint) << "the show is over";
   const auto end = std::chrono::steady_clock::now() + 4500ms;  // longer than a round of the show
   while (std::chrono::steady_clock::now() < end) {
     ASSERT_EQ(highlighted_label(tmux.capture()), "Results") << "the show went on";
