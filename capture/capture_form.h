@@ -13,4 +13,11 @@ enum class CaptureForm { FourThree, Raw };
 CaptureForm capture_form(const char* value);
 CaptureForm capture_form_of_this_process();
 
+// The file a live recording makes: an animated PNG, or with VELQUORINTH_RECORD=gif a GIF (the
+// same frames to the hundredth of a second, see image/gif_writer.h).
+enum class RecordingFile { Apng, Gif };
+
+RecordingFile recording_file(const char* value);
+RecordingFile recording_file_of_this_process();
+
 }  // namespace capture

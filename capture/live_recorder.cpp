@@ -6,6 +6,7 @@
 
 #include "capture/capture_name.h"
 #include "pc/time.h"
+#include "image/gif_writer.h"
 #include "render/apng_writer.h"
 #include "render/four_three.h"
 #include "render/render.h"
@@ -44,19 +45,31 @@ struct LiveRecorder::Session {
   // The encoder's thread only, until it is joined.
   render::Renderer renderer;
   std::unique_ptr<render::FourThree> stretched;  // none in the raw form
-  std::unique_ptr<render::ApngWriter> writer;
+  std::unique_ptr<render::ApngWriter> writer;  // one of the two
+  std::unique_ptr<image::GifWriter> gif;
   std::uint64_t first_encoded = 0;
   std::thread encoder;
 
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
-  Session(render::StagedFile f, CaptureForm form) : file(std::move(f)) {
+  Session(render::StagedFile f, CaptureForm form, RecordingFile kind) : file(std::move(f)) {
     if (form == CaptureForm::FourThree) stretched = std::make_unique<render::FourThree>();
     const int w = stretched ? render::FOUR_THREE_WIDTH : render::WIDTH;
     const int h = stretched ? render::FOUR_THREE_HEIGHT : render::HEIGHT;
-    writer = std::make_unique<render::ApngWriter>(file.stream(), w, h,
-                                                  render::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
+    if (kind == RecordingFile::Gif)
+      gif = std::make_unique<image::GifWriter>(file.stream(), w, h, image::GifPeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ});
+    else
+      writer = std::make_unique<render::ApngWriter>(file.stream(), w, h,
+                                                    render::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
   }
+
+  bool any_frame() const { return gif ? gif->started() : writer->started(); }
+  const std::string& error() const { return gif ? gif->error() : writer->error(); }
+  bool add(std::uint64_t number, render::ImageView view, render::Area area) {
+    return gif ? gif->add_frame(number, view.pixels, {area.x, area.y, area.w, area.h})
+               : writer->add_frame(number, view, area);
+  }
+  bool finish(std::uint64_t end) { return gif ? gif->finish(end) : writer->finish(end); }
 
   void fail(const std::string& why) {
     failure_message = "Recording failed: cannot write '" + file.target() + "': " + why;
@@ -66,15 +79,15 @@ struct LiveRecorder::Session {
   void encode(const Slot& slot) {
     try {
       if (!renderer.render(pc::Frame{slot.number, &slot.vga})) return;
-      if (!writer->started()) first_encoded = slot.number;
+      if (!any_frame()) first_encoded = slot.number;
       bool written = false;
       if (stretched) {
         const render::Area area = stretched->update(renderer.image(), renderer.changed_area());
-        written = writer->add_frame(slot.number, stretched->view(), area);
+        written = add(slot.number, stretched->view(), area);
       } else {
-        written = writer->add_frame(slot.number, render::view(renderer.image()), renderer.changed_area());
+        written = add(slot.number, render::view(renderer.image()), renderer.changed_area());
       }
-      if (!written) return fail(writer->error());
+      if (!written) return fail(error());
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -107,19 +120,19 @@ LiveRecorder::~LiveRecorder() {
 }
 
 bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when, CaptureForm form,
-                         std::string& message) {
+                         std::string& message, RecordingFile kind) {
   if (session_) {
     message = "Recording already running";
     return false;
   }
-  CaptureTarget target = capture_target(folder, when, ".apng");
+  CaptureTarget target = capture_target(folder, when, kind == RecordingFile::Gif ? ".gif" : ".apng");
   std::string error;
   auto file = render::StagedFile::open(target.first, error);
   if (!file) {
     message = "Recording failed: " + error;
     return false;
   }
-  auto session = std::make_unique<Session>(std::move(*file), form);
+  auto session = std::make_unique<Session>(std::move(*file), form, kind);
   session->target = std::move(target);
   session->encoder = std::thread([s = session.get()] { s->run(); });
   session_ = std::move(session);
@@ -173,16 +186,16 @@ StopResult LiveRecorder::stop() {
     r.message = s->failure_message;
     return r;
   }
-  if (!s->writer->started()) {
+  if (!s->any_frame()) {
     s->file.discard();
     r.message = "Recording stopped before a frame was shown: nothing saved";
     return r;
   }
   const std::uint64_t end = s->last_offered + 1;
   std::string error;
-  if (!s->writer->finish(end)) {
+  if (!s->finish(end)) {
     s->file.discard();
-    r.message = "Recording failed: cannot write '" + s->file.target() + "': " + s->writer->error();
+    r.message = "Recording failed: cannot write '" + s->file.target() + "': " + s->error();
     return r;
   }
   if (!commit_under_free_name(s->file, s->target, r.path, error)) {

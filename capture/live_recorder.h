@@ -15,8 +15,8 @@
 //   if (auto failed = recorder.failure()) show(*failed); // e.g. the disk filled up
 //   auto result = recorder.stop();                       // key pressed again
 //   show(result.message);                                // "Recording saved: PATH ..."
-// The file is velquorinth-YYYYMMDD-HHMMSS.apng (the start's local time, -2, -3 ... when the
-// name is taken) in `folder`; it is written under a hidden temporary name beside it and
+// The file is velquorinth-YYYYMMDD-HHMMSS.apng, or .gif (the start's local time, -2, -3 ...
+// when the name is taken) in `folder`; it is written under a hidden temporary name beside it and
 // renamed into place at stop, so no half recording is ever seen. Destroying a recorder that
 // is recording stops it and keeps the file.
 #pragma once
@@ -54,7 +54,7 @@ class LiveRecorder {
   // Starts a recording into `folder`, named after `when`. False, with a one-line message,
   // when its file cannot be made there (then nothing is created) or one is already running.
   bool start(const std::string& folder, std::chrono::system_clock::time_point when, CaptureForm form,
-             std::string& message);
+             std::string& message, RecordingFile kind = RecordingFile::Apng);
   bool recording() const;
   // When the running recording started (steady clock), for the title's running time.
   std::optional<std::chrono::steady_clock::time_point> started_at() const;

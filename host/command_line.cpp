@@ -44,6 +44,7 @@ const char* const USAGE =
     "  VELQUORINTH_TRACE=FILE             window: log keys and frames with timestamps\n"
     "  VELQUORINTH_CAPTURE=raw            screenshots and recordings in the display's own\n"
     "                                     720x400 pixels, marked 27:20 (default: 1440x1080)\n"
+    "  VELQUORINTH_RECORD=gif             window: recordings as GIF (default: APNG)\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER  window: SDL's video and render drivers\n"
     "  COLORTERM=truecolor|24bit          terminal: 24-bit colour (else 256 colours)\n"
     "\n"

@@ -28,7 +28,7 @@ bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
       message = recorder_.stop().message;
       say(message, now);
     } else if (recorder_.start(folder(), std::chrono::system_clock::now(), capture::capture_form_of_this_process(),
-                               message)) {
+                               message, capture::recording_file_of_this_process())) {
       failure_said_ = false;
       retitle(now);  // the marker says it: no message in its place
     } else {

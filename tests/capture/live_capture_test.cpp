@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "capture/capture_name.h"
@@ -15,7 +16,9 @@
 #include "tests/capture/apng_decode.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/path_lookup.h"
 #include "tests/support/png_file.h"
+#include "tests/support/run.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
@@ -226,6 +229,45 @@ TEST(LiveRecorder, TheUsualFormRecordsFourThreePixels) {
   const auto r = recorder.stop();
   ASSERT_TRUE(r.ok) << r.message;
   check_recording(r.path, 0, 40, 30, ~0ull, capture::CaptureForm::FourThree);
+  fs::remove_all(dir);
+}
+
+TEST(LiveRecorder, VelquorinthRecordGifWritesAGifOfTheSameTime) {
+  EXPECT_EQ(capture::recording_file("gif"), capture::RecordingFile::Gif);
+  EXPECT_EQ(capture::recording_file(nullptr), capture::RecordingFile::Apng);
+  EXPECT_EQ(capture::recording_file("apng"), capture::RecordingFile::Apng);
+  if (!testing_support::have_tool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string dir = temp_dir();
+  capture::LiveRecorder recorder;
+  std::string message;
+  ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::FourThree, message, capture::RecordingFile::Gif))
+      << message;
+  for (std::uint64_t f = 0; f < 140; ++f) {
+    const pc::VgaState vga = state_at(f, 100);
+    recorder.offer(pc::Frame{f, &vga});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto r = recorder.stop();
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.path, dir + "/velquorinth-19970329-220007.gif");
+  // ffprobe's reading: the size, and the delays adding up to the 140 frames, to the hundredth.
+  const std::string probe = testing_support::command_output(
+      "ffprobe -v error -select_streams v -show_entries stream=width,height:frame=pkt_duration -of csv=p=0 '" + r.path +
+      "'");
+  int total = 0, frames = 0;
+  std::string size;
+  std::istringstream lines(probe);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(',') != std::string::npos) {
+      size = line;
+    } else if (!line.empty()) {
+      total += std::stoi(line);
+      ++frames;
+    }
+  }
+  EXPECT_EQ(size, "1440,1080");
+  EXPECT_GT(frames, 20);
+  EXPECT_NEAR(total, 140 * 404100.0 / 283220.0, 1.0) << "hundredths";
   fs::remove_all(dir);
 }
 
