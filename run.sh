@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQ_TESTS=OFF -DVELQ_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target velquorinth velquorinth-sim velquorinth-look
+# velq_dist too: the man pages, icons and the rest that `cmake --install` takes.
+cmake --build build/release -j"$(nproc)" --target velquorinth velquorinth-sim velquorinth-look velq_dist
 exec build/release/host/velquorinth

@@ -7,13 +7,10 @@
 #include <cstring>
 #include <optional>
 
-#include "capture/credits.h"
-#include "capture/scene_formats.h"
-#include "content/picture_spans.h"
+#include "capture/pack_files.h"
 #include "files/remove_on_signals.h"
 #include "files/staged_file.h"
 #include "image/png.h"
-#include "render/font.h"
 #include "render/whole_picture.h"
 #include "text/quote.h"
 
@@ -53,25 +50,29 @@ bool write_png(const std::string& path, image::ImageView pixels, std::string& er
 ExportResult export_pack(const std::string& dir) {
   ExportResult r;
   struct stat st;
+  // A folder not there yet is made, where its parent is (never its parents: a mistyped path
+  // makes nothing).
+  if (!dir.empty() && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    r.error = "cannot export to " + text::quoted(dir) + ": " + std::strerror(errno);
+    return r;
+  }
   const bool found = ::stat(dir.c_str(), &st) == 0;
   if (!found || !S_ISDIR(st.st_mode)) {
     r.error = "cannot export to " + text::quoted(dir) + ": " + std::strerror(found ? ENOTDIR : errno);
     return r;
   }
-  const auto palette = start_up_palette();
   const std::string base = dir.back() == '/' ? dir : dir + "/";
-  const auto pictures = content::named_pictures();
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const content::NamedPicture& named = pictures[i];
-    const Credit& credit = CREDITS[i];  // in the same order
-    const Picture p{named.cells, named.info->shown_rows, named.info->label, credit.author, credit.group, PARTY_DATE};
-    const std::string stem = base + std::string(named.info->label);
+  const auto pictures = pack_pictures();
+  for (const Picture& p : pictures) {
+    const std::string stem = base + std::string(p.title);
     const render::WholePicture whole = render::render_whole(p.cells, p.rows);
-    if (!write_bytes(stem + ".bin", binary_text(p), r.error) ||
-        !write_bytes(stem + ".xb", xbin(p, palette, render::font_glyphs), r.error) ||
-        !write_png(stem + ".png", whole.view(), r.error))
+    const auto write = [&](PackFormat format) {
+      return write_bytes(stem + std::string(pack_extension(format)), pack_file(p, format), r.error);
+    };
+    if (!write(PackFormat::BinaryText) || !write(PackFormat::XBin) || !write_png(stem + ".png", whole.view(), r.error) ||
+        !write(PackFormat::Ansi) || !write(PackFormat::Utf8Ansi))
       return r;
-    for (const char* ext : {".bin", ".xb", ".png"}) r.written.push_back(stem + ext);
+    for (const char* ext : {".bin", ".xb", ".png", ".ans", ".utf8.ans"}) r.written.push_back(stem + ext);
   }
   r.ok = true;
   return r;

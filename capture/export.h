@@ -1,6 +1,8 @@
 // velquorinth --export DIR: the menu and the twelve pictures, each as DIR/<label>.bin (binary
-// text with SAUCE), DIR/<label>.xb (XBin with the VGA's font and palette) and DIR/<label>.png
-// (the whole picture, with the display's pixel aspect): as many rows as the viewer shows.
+// text with SAUCE), DIR/<label>.xb (XBin with the VGA's font and palette), DIR/<label>.png
+// (the whole picture, with the display's pixel aspect), DIR/<label>.ans (ANSI with SAUCE) and
+// DIR/<label>.utf8.ans (UTF-8, 24-bit colour, for cat in a terminal; see ansi_formats.h): as
+// many rows as the viewer shows. DIR is made when it is missing and its parent exists.
 #pragma once
 #include <string>
 #include <vector>

@@ -8,6 +8,8 @@
 #include "files/staged_file.h"
 #include "image/apng_writer.h"
 #include "pc/time.h"
+#include "image/gif_writer.h"
+#include "render/four_three.h"
 #include "render/render.h"
 
 namespace capture {
@@ -42,14 +44,33 @@ struct LiveRecorder::Session {
 
   // The encoder's thread only, until it is joined.
   render::Renderer renderer;
-  std::unique_ptr<image::ApngWriter> writer;
+  std::unique_ptr<render::FourThree> stretched;  // none in the raw form
+  std::unique_ptr<image::ApngWriter> writer;  // one of the two
+  std::unique_ptr<image::GifWriter> gif;
   std::uint64_t first_encoded = 0;
   std::thread encoder;
 
-  explicit Session(files::StagedFile f) : file(std::move(f)) {
-    writer = std::make_unique<image::ApngWriter>(file.stream(), render::WIDTH, render::HEIGHT,
-                                                  image::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+  Session(files::StagedFile f, CaptureForm form, RecordingFile kind) : file(std::move(f)) {
+    if (form == CaptureForm::FourThree) stretched = std::make_unique<render::FourThree>();
+    const int w = stretched ? render::FOUR_THREE_WIDTH : render::WIDTH;
+    const int h = stretched ? render::FOUR_THREE_HEIGHT : render::HEIGHT;
+    if (kind == RecordingFile::Gif)
+      gif = std::make_unique<image::GifWriter>(file.stream(), w, h, image::GifPeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ});
+    else
+      writer = std::make_unique<image::ApngWriter>(file.stream(), w, h,
+                                                    image::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
   }
+
+  bool any_frame() const { return gif ? gif->started() : writer->started(); }
+  const std::string& error() const { return gif ? gif->error() : writer->error(); }
+  bool add(std::uint64_t number, render::ImageView view, render::Area area) {
+    return gif ? gif->add_frame(number, view.pixels, {area.x, area.y, area.w, area.h})
+               : writer->add_frame(number, view, area);
+  }
+  bool finish(std::uint64_t end) { return gif ? gif->finish(end) : writer->finish(end); }
+
 
   // The first write that fails stops the recording: its temporary file goes at once (a full
   // disk does not stay full until the user presses the key again), and nothing more is encoded.
@@ -62,9 +83,15 @@ struct LiveRecorder::Session {
   void encode(const Slot& slot) {
     try {
       if (!renderer.render(pc::Frame{slot.number, &slot.vga})) return;
-      if (!writer->started()) first_encoded = slot.number;
-      if (!writer->add_frame(slot.number, render::view(renderer.image()), renderer.changed_area()))
-        return fail(writer->error());
+      if (!any_frame()) first_encoded = slot.number;
+      bool written = false;
+      if (stretched) {
+        const render::Area area = stretched->update(renderer.image(), renderer.changed_area());
+        written = add(slot.number, stretched->view(), area);
+      } else {
+        written = add(slot.number, render::view(renderer.image()), renderer.changed_area());
+      }
+      if (!written) return fail(error());
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -96,20 +123,20 @@ LiveRecorder::~LiveRecorder() {
   if (session_) stop();
 }
 
-bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when,
-                         std::string& message) {
+bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when, CaptureForm form,
+                         std::string& message, RecordingFile kind) {
   if (session_) {
     message = "Recording already running";
     return false;
   }
-  CaptureTarget target = capture_target(folder, when, ".apng");
+  CaptureTarget target = capture_target(folder, when, kind == RecordingFile::Gif ? ".gif" : ".apng");
   std::string error;
   auto file = files::StagedFile::open(target.first, error);
   if (!file) {
     message = "Recording failed: " + error;
     return false;
   }
-  auto session = std::make_unique<Session>(std::move(*file));
+  auto session = std::make_unique<Session>(std::move(*file), form, kind);
   session->target = std::move(target);
   session->encoder = std::thread([s = session.get()] { s->run(); });
   session_ = std::move(session);
@@ -118,6 +145,11 @@ bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::t
 }
 
 bool LiveRecorder::recording() const { return session_ != nullptr; }
+
+std::optional<std::chrono::steady_clock::time_point> LiveRecorder::started_at() const {
+  if (!session_) return std::nullopt;
+  return session_->started;
+}
 
 void LiveRecorder::offer(const pc::Frame& frame) {
   Session* s = session_.get();
@@ -158,16 +190,16 @@ StopResult LiveRecorder::stop() {
     r.message = s->failure_message;
     return r;
   }
-  if (!s->writer->started()) {
+  if (!s->any_frame()) {
     s->file.discard();
     r.message = "Recording stopped before a frame was shown: nothing saved";
     return r;
   }
   const std::uint64_t end = s->last_offered + 1;
   std::string error;
-  if (!s->writer->finish(end)) {
+  if (!s->finish(end)) {
     s->file.discard();
-    r.message = "Recording failed: " + s->file.error_line(s->writer->error());
+    r.message = "Recording failed: " + s->file.error_line(s->error());
     return r;
   }
   if (!commit_under_free_name(s->file, s->target, r.path, error)) {

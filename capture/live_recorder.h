@@ -1,5 +1,6 @@
 // Recordings from the live hosts: what the display shows, as an animated PNG at the 70.087 Hz
-// frame clock, made on a second thread so the emulated clock never waits for it.
+// frame clock, made on a second thread so the emulated clock never waits for it; 1440x1080
+// (4:3 by its pixels, see render/four_three.h) or, in the raw form, the display's 720x400.
 //
 // The host's thread (the program's) hands over each frame it is given with offer(): a copy
 // of the VGA state into a bounded queue, no waiting, no allocation. A second thread renders
@@ -9,13 +10,13 @@
 //
 // Use, from the host's thread:
 //   capture::LiveRecorder recorder;                      // one per host, idle
-//   recorder.start(folder, std::chrono::system_clock::now(), message);   // key pressed
+//   recorder.start(folder, std::chrono::system_clock::now(), form, message);   // key pressed
 //   recorder.offer(frame);                               // in present(), every frame
 //   if (auto failed = recorder.failure()) show(*failed); // e.g. the disk filled up
 //   auto result = recorder.stop();                       // key pressed again
 //   show(result.message);                                // "Recording saved: PATH ..."
-// The file is velquorinth-YYYYMMDD-HHMMSS.apng (the start's local time, -2, -3 ... when the
-// name is taken) in `folder`; it is written under a hidden temporary name beside it and
+// The file is velquorinth-YYYYMMDD-HHMMSS.apng, or .gif (the start's local time, -2, -3 ...
+// when the name is taken) in `folder`; it is written under a hidden temporary name beside it and
 // renamed into place at stop, so no half recording is ever seen. Destroying a recorder that
 // is recording stops it and keeps the file.
 #pragma once
@@ -27,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "capture/capture_form.h"
 #include "pc/vga_state.h"
 
 namespace capture {
@@ -51,8 +53,11 @@ class LiveRecorder {
 
   // Starts a recording into `folder`, named after `when`. False, with a one-line message,
   // when its file cannot be made there (then nothing is created) or one is already running.
-  bool start(const std::string& folder, std::chrono::system_clock::time_point when, std::string& message);
+  bool start(const std::string& folder, std::chrono::system_clock::time_point when, CaptureForm form,
+             std::string& message, RecordingFile kind = RecordingFile::Apng);
   bool recording() const;
+  // When the running recording started (steady clock), for the title's running time.
+  std::optional<std::chrono::steady_clock::time_point> started_at() const;
 
   // Every frame the host is given while recording, in order. Never blocks.
   void offer(const pc::Frame& frame);

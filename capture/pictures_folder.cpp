@@ -50,6 +50,7 @@ FolderEnvironment FolderEnvironment::of_this_process() {
   FolderEnvironment env;
   env.home = variable("HOME");
   env.xdg_config_home = variable("XDG_CONFIG_HOME");
+  env.xdg_pictures_dir = variable("XDG_PICTURES_DIR");
   std::error_code ec;
   env.working_directory = fs::current_path(ec).string();
   if (ec) env.working_directory = ".";
@@ -81,6 +82,9 @@ std::optional<std::string> pictures_dir_setting(std::string_view user_dirs, std:
 }
 
 std::string pictures_folder(const FolderEnvironment& env) {
+  // Set in the environment, it comes first; relative paths are not allowed there either.
+  if (const std::string set = env.xdg_pictures_dir.value_or(""); !set.empty() && set.front() == '/' && is_folder(set))
+    return set;
   const std::string home = env.home.value_or("");
   // The base directory must be absolute; an empty or relative one is as if unset.
   std::string config = env.xdg_config_home.value_or("");

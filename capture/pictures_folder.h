@@ -12,10 +12,12 @@ struct FolderEnvironment {
   std::optional<std::string> home;             // $HOME
   std::optional<std::string> xdg_config_home;  // $XDG_CONFIG_HOME
   std::string working_directory;
+  std::optional<std::string> xdg_pictures_dir;  // $XDG_PICTURES_DIR
 
   static FolderEnvironment of_this_process();
 };
 
+// $XDG_PICTURES_DIR when the environment sets it to an existing folder (an absolute path), else
 // XDG_PICTURES_DIR from ${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs when it names an
 // existing folder, else ~/Pictures when it exists, else the working directory.
 std::string pictures_folder(const FolderEnvironment& env);

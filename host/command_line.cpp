@@ -5,7 +5,7 @@
 namespace host {
 
 const char* const USAGE =
-    "usage: velquorinth [--play SCRIPT]\n"
+    "usage: velquorinth [--show | --play SCRIPT]\n"
     "       velquorinth --export DIR\n"
     "       velquorinth --help | --version\n"
     "The art pack velquorinth 1997 on an emulated VGA: in a window where there is a display,\n"
@@ -21,16 +21,22 @@ const char* const USAGE =
     "  mouse wheel, left / right button (window) Up or Down a notch, Enter (on the menu on the\n"
     "                                            highlighted entry), Esc\n"
     "  Ctrl+F5                                   save the screen as a PNG in the pictures folder\n"
+    "                                            (1440x1080, 4:3 by its pixels)\n"
     "  Ctrl+Shift+F5 or Ctrl+Alt+F5 (window)     start and stop a recording (APNG) there\n"
     "  Ctrl+C, closing the window                leave, through the pack's own shut-down\n"
     "  Ctrl+Z (terminal)                         suspend to the shell; fg goes on\n"
     "\n"
     "Options:\n"
+    "  --show          show mode with the pack's own show, built in: a tour of all twelve\n"
+    "                  entries, about two minutes, looping; any key takes over\n"
     "  --play SCRIPT   show mode: play a key script (the simulator's format, see\n"
-    "                  velquorinth-sim --help) in real time, looping; any key ends the show\n"
-    "  --export DIR    write the menu and the twelve pictures into the folder DIR, each as\n"
-    "                  LABEL.bin (binary text with SAUCE), LABEL.xb (XBin with the VGA's\n"
-    "                  font and palette) and LABEL.png (the whole picture), and show nothing\n"
+    "                  velquorinth-sim --help) in real time, looping, each loop from the\n"
+    "                  pack's start; any key ends the show\n"
+    "  --export DIR    write the menu and the twelve pictures into the folder DIR (made if\n"
+    "                  its parent exists), each as LABEL.bin (binary text with SAUCE),\n"
+    "                  LABEL.xb (XBin with the VGA's font and palette), LABEL.png (the whole\n"
+    "                  picture), LABEL.ans (ANSI with SAUCE) and LABEL.utf8.ans (for cat in\n"
+    "                  a truecolor terminal), and show nothing\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -42,6 +48,9 @@ const char* const USAGE =
     "                                     window: what draws (default: gpu where\n"
     "                                     SDL_RENDER_DRIVER names one, else x-image on X)\n"
     "  VELQUORINTH_TRACE=FILE             window: log keys and frames with timestamps\n"
+    "  VELQUORINTH_CAPTURE=raw            screenshots and recordings in the display's own\n"
+    "                                     720x400 pixels, marked 27:20 (default: 1440x1080)\n"
+    "  VELQUORINTH_RECORD=gif             window: recordings as GIF (default: APNG)\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER  window: SDL's video and render drivers\n"
     "  COLORTERM=truecolor|24bit          terminal: 24-bit colour (else 256 colours)\n"
     "  VELQUORINTH_TERMINAL=text|kitty|sixel\n"
@@ -62,11 +71,12 @@ constexpr OptionSpec OPTIONS[] = {
     {"--version", "",             ""},
     {"--play",    "a key script", ""},
     {"--export",  "a folder",     ""},
+    {"--show",    "",             ""},
 };
 // clang-format on
 
 // The options that say what a run does instead of showing the pack: at most one, once.
-constexpr std::string_view MODES[] = {"--play", "--export"};
+constexpr std::string_view MODES[] = {"--play", "--show", "--export"};
 
 bool is_mode(std::string_view name) {
   for (const std::string_view m : MODES) {
@@ -102,6 +112,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
       c.play = o.value;
     } else if (o.name == "--export") {
       c.export_dir = o.value;
+    } else if (o.name == "--show") {
+      c.show = true;
     }
   }
   return c;

@@ -16,6 +16,7 @@
 #include "host/common/key_script.h"
 #include "host/common/quote.h"
 #include "host/common/realtime_run.h"
+#include "host/common/show_script.h"
 #include "host/common/standard_fds.h"
 #include "host/screen/click_target.h"
 #include "host/screen/shown_picture.h"
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
   if (command->play) {
     options.show = read_show(*command->play, error);
     if (!options.show) return usage_error(error);
+  }
+  if (command->show) {
+    options.show = host::parse_key_script(host::SHOW_SCRIPT, error);
+    if (!options.show) return usage_error("the built-in show: " + error);  // a test keeps it from happening
   }
   return show_pack(options);
 }

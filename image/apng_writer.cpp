@@ -63,6 +63,7 @@ struct ApngWriter::Impl {
   png::Deflater deflater;
   std::string error;
   bool started = false, failed = false, palette = true;
+  ImageView aspect;  // the first frame's pixel aspect, which the header says
   std::vector<std::uint32_t> colours;
   ColourIndex index;
   long actl_offset = 0, plte_offset = 0, body_offset = 0;
@@ -116,8 +117,8 @@ struct ApngWriter::Impl {
       if (!chunk("PLTE", plte)) return false;
     }
     std::vector<std::uint8_t> phys;
-    put_u32(phys, PHYS_PIXELS_PER_UNIT_X);
-    put_u32(phys, PHYS_PIXELS_PER_UNIT_Y);
+    put_u32(phys, phys_x(aspect));
+    put_u32(phys, phys_y(aspect));
     phys.push_back(0);  // unit unknown: an aspect only
     if (!chunk("pHYs", phys)) return false;
     body_offset = std::ftell(file);
@@ -292,6 +293,7 @@ bool ApngWriter::add_frame(std::uint64_t frame, ImageView image, Area changed) {
   } else {
     m.started = true;
     m.first_frame = frame;
+    m.aspect.square_pixels = image.square_pixels;
     if (!m.write_header()) return false;
   }
   m.last_frame = frame;

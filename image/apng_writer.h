@@ -9,7 +9,8 @@
 //   (dispose none, blend source). The first frame is the whole image (and the default image).
 // - Pixels are 8-bit palette indices while the whole recording has at most 256 colours; the
 //   frame that brings the 257th turns the file into RGB, re-encoding what was written.
-// - The same frames give the same bytes. Every file carries the display's pHYs (see png.h).
+// - The same frames give the same bytes. Every file carries the pHYs of its first frame's
+//   pixels (see png.h).
 //
 // The stream must be seekable and readable ("w+b"): the frame count and the palette are filled
 // in at finish. The writer does not close it.

@@ -1,7 +1,8 @@
-// PNG files of rendered pixels. Every picture PNG written here carries a pHYs chunk with the
-// pixel aspect of the 720x400 display as a CRT shows it, 4:3: a pixel is 27/20 as tall as wide,
-// so 27 pixels a unit across and 20 down (unit unknown). Viewers that read it show the picture
-// as the monitor did; the pixels themselves stay square-addressed and exact.
+// PNG files of rendered pixels. Every picture PNG written here carries a pHYs chunk (unit
+// unknown) with its pixels' aspect: the renderer's own pixels are the 720x400 display's as a
+// CRT shows it, 4:3: a pixel is 27/20 as tall as wide, so 27 pixels a unit across and 20 down.
+// Viewers that read it show the picture as the monitor did; the pixels themselves stay exact.
+// A picture already stretched to 4:3 (render/four_three.h) has square pixels: 1:1.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,10 @@ inline constexpr std::uint32_t PHYS_PIXELS_PER_UNIT_X = 27;
 inline constexpr std::uint32_t PHYS_PIXELS_PER_UNIT_Y = 20;
 
 using render::ImageView;
+
+// The pHYs values for an image: pixels a unit across, then down.
+inline std::uint32_t phys_x(const ImageView& image) { return image.square_pixels ? 1 : PHYS_PIXELS_PER_UNIT_X; }
+inline std::uint32_t phys_y(const ImageView& image) { return image.square_pixels ? 1 : PHYS_PIXELS_PER_UNIT_Y; }
 
 // What a PNG holds of the pixels.
 enum class PngKind {

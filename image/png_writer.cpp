@@ -138,7 +138,8 @@ PngPixels pack(ImageView view) {
 }
 
 // Everything libpng touches lives in the caller, so a longjmp out of libpng skips no destructor.
-bool encode(std::FILE* file, int width, int height, PngPixels& pixels, bool picture, PngErrors& errors) {
+bool encode(std::FILE* file, int width, int height, const std::uint32_t (&phys)[2], PngPixels& pixels, bool picture,
+            PngErrors& errors) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(errors.message, sizeof errors.message, "out of memory");
@@ -156,7 +157,7 @@ bool encode(std::FILE* file, int width, int height, PngPixels& pixels, bool pict
   if (!pixels.palette.empty())
     png_set_PLTE(png, info, pixels.palette.data(), static_cast<int>(pixels.palette.size()));
   if (picture) {
-    png_set_pHYs(png, info, PHYS_PIXELS_PER_UNIT_X, PHYS_PIXELS_PER_UNIT_Y, PNG_RESOLUTION_UNKNOWN);
+    png_set_pHYs(png, info, phys[0], phys[1], PNG_RESOLUTION_UNKNOWN);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_RLE);
@@ -182,7 +183,8 @@ bool encode_png(std::FILE* file, ImageView image, std::string& error, PngKind ki
   PngPixels pixels = picture ? pack(image) : pack_rgba(image);
   PngErrors errors;
   errno = 0;
-  if (!encode(file, image.width, image.height, pixels, picture, errors)) {
+  const std::uint32_t phys[2] = {phys_x(image), phys_y(image)};
+  if (!encode(file, image.width, image.height, phys, pixels, picture, errors)) {
     // libpng's own words for a failed write say less than the system's.
     const bool write_failed = std::strcmp(errors.message, "Write Error") == 0 && errno != 0;
     error = write_failed ? std::strerror(errno) : errors.message;

@@ -96,6 +96,7 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
     const auto until = idling ? std::max(deadline, real_now(host_) + IDLE_BOUND) : deadline;
     arrived_.clear();
     host_->wait(until, arrived_);
+    if (host_->restart()) throw RestartRequested();
     const auto woke = real_now(host_);
     if (idling) catch_up_until_ = ns_to_ticks(woke - start_);
     if (arrived_.empty()) {

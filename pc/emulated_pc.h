@@ -28,6 +28,11 @@ struct FrameLimitReached : std::runtime_error {
   std::uint64_t frame;
 };
 
+// Thrown out of a wait when the host asks for the program to start afresh (Host::restart).
+struct RestartRequested : std::runtime_error {
+  RestartRequested() : std::runtime_error("restart requested") {}
+};
+
 enum class ClockMode { Virtual, RealTime };
 
 struct PcConfig {

@@ -36,6 +36,11 @@ class Host {
   // are given. A host whose picture can be put away (a hidden page) leaves that time out, so the
   // emulated time stands still meanwhile and goes on where it stopped.
   virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
+
+  // Real-time clock only, asked after every wait: true when the host wants the program run
+  // again from its start on a fresh PC (a show's loop begins). The PC then throws
+  // RestartRequested out of the program, which the run catches (host/common/realtime_run.h).
+  virtual bool restart() { return false; }
 };
 
 }  // namespace pc

@@ -26,6 +26,7 @@ struct ImageView {
   std::span<const std::uint32_t> pixels;
   int width = 0;
   int height = 0;
+  bool square_pixels = false;  // already 4:3 (render/four_three.h): pHYs 1:1, not the display's 27:20
 };
 
 inline ImageView view(const Image& image) { return {image, WIDTH, HEIGHT}; }

@@ -31,7 +31,7 @@ RULES = {
     "image/": ["files/", "render/render.h"],
     # Screenshots, recordings and exports: the rasteriser, images, files, the frame clock, and
     # the pictures.
-    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "image/", "files/", "content/", "text/quote.h"],
+    "capture/": ["pc/vga_state.h", "pc/time.h", "render/", "image/", "files/", "content/", "text/"],
     # Build-time tools that show the pictures (velquorinth-look, velq-icon): hosts of their own
     # for the pictures, the rasteriser and images; nothing of the hosts or the captures.
     "tools/look/": ["content/", "machine/types.h", "pc/vga_state.h", "render/", "image/", "files/"],
@@ -46,7 +46,7 @@ RULES = {
                      "capture/live_recorder.h", "capture/pictures_folder.h"],
     # The web page's host runs the PC itself, to show the screen the program leaves at its end;
     # it tells a screen reader what the screen shows.
-    "host/web/": ["host/common/", "host/screen/", "pc/", "render/"],
+    "host/web/": ["host/common/", "host/screen/", "pc/", "render/", "capture/pack_files.h"],
     # The screen read as text: text memory, code page 437, and the pack's pictures (read-only)
     # to tell which one is shown.
     "host/screen/": ["pc/vga_state.h", "text/", "content/pictures.h", "content/picture_table.h",

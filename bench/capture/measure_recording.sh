@@ -39,7 +39,7 @@ menu_ns=$(median --frames 701 --record 0-700:"$work/menu.apng")
 menu_plain=$(median --frames 701)
 report menu 701 "$work/menu.apng" "$menu_ns" "$menu_plain"
 
-readme_ns=$(median --keys "$root/docs/pack.keys" --frames 400 --record 20-390:"$work/readme.apng")
+readme_ns=$(median --keys "$root/docs/pack.keys" --record 20-390:"$work/readme.apng")
 report readme 371 "$work/readme.apng" "$readme_ns"
 
 session_ns=$(median --keys "$work/session" --frames "$session_frames" --record 0-"$session_frames":"$work/session.apng")

@@ -6,6 +6,7 @@
 namespace host {
 
 int run_program(pc::EmulatedPc& machine) {
+  app::load_data();  // the same program image every run, as DOS would load it
   pc::PcScope scope(machine);
   machine.begin();
   pc::runtime::startup();

@@ -1,4 +1,5 @@
-// Runs the program on an emulated PC, as DOS would: the runtime's start-up, then main.
+// Runs the program on an emulated PC, as DOS would: its data as loaded, the runtime's start-up,
+// then main.
 #pragma once
 #include "pc/emulated_pc.h"
 

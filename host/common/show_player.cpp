@@ -63,9 +63,45 @@ void ShowPlayer::due(Time now, std::vector<std::uint8_t>& out) {
   }
 }
 
+void ShowPlayer::due_frame(Time now, std::vector<std::uint8_t>& out) {
+  if (!playing()) return;
+  const Time due = time_of(next_, round_);
+  if (due > now) return;
+  const auto frame_ns = std::chrono::nanoseconds(pc::ticks_to_ns(pc::FRAME_TICKS));
+  if (now - due > frame_ns) start_ += std::chrono::duration_cast<Time::duration>(now - due);
+  const std::uint64_t frame = events_[next_].frame, round = round_;
+  while (playing() && round_ == round && events_[next_].frame == frame) {
+    out.push_back(events_[next_].byte);
+    track(events_[next_].byte);
+    if (++next_ == events_.size()) {
+      next_ = 0;
+      ++round_;
+    }
+  }
+}
+
 std::optional<ShowPlayer::Time> ShowPlayer::deadline() const {
   if (!playing()) return std::nullopt;
   return time_of(next_, round_);
+}
+
+std::optional<ShowPlayer::Time> ShowPlayer::round_end() const {
+  if (!playing()) return std::nullopt;
+  // Round 1's time of an event at frame 0.
+  const auto ns = static_cast<unsigned __int128>(period_) * static_cast<unsigned __int128>(pc::FRAME_TICKS) *
+                  1'000'000'000u / pc::DOT_CLOCK_HZ;
+  const auto room = static_cast<unsigned __int128>((Time::max() - start_).count());
+  if (ns >= room) return Time::max();
+  return start_ + Time::duration(static_cast<Time::rep>(ns));
+}
+
+void ShowPlayer::rewind() {
+  if (state_ == State::Stopped) return;
+  state_ = State::Waiting;
+  next_ = 0;
+  round_ = 0;
+  e0_ = false;
+  held_.clear();
 }
 
 void ShowPlayer::stop(std::vector<std::uint8_t>& out) {

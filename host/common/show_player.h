@@ -42,6 +42,20 @@ class ShowPlayer {
   // Before the start nothing is held and nothing stops: the show still begins.
   void stop(std::vector<std::uint8_t>& out);
 
+  // As due(), but only the bytes of the earliest script frame that is due; and when they come
+  // more than a frame late (a page whose timers the browser held back), the rest of the script
+  // waits as long, so every key keeps its frames apart from the next and a key the script lets
+  // go a frame after pressing it is still seen.
+  void due_frame(Time now, std::vector<std::uint8_t>& out);
+
+  // Each loop afresh: the hosts run the program again from its start when a round ends, so
+  // loop N shows what loop 1 showed. When the first round ends (one frame after the script's
+  // last); none before the start or once stopped.
+  std::optional<Time> round_end() const;
+  // Back to before the start, nothing held: the next start() plays the script from its top.
+  // Stopped stays stopped.
+  void rewind();
+
  private:
   Time time_of(std::size_t index, std::uint64_t round) const;
   void track(std::uint8_t byte);

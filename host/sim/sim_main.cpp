@@ -18,6 +18,7 @@
 #include "host/sim/sim_recording.h"
 #include "image/png.h"
 #include "pc/emulated_pc.h"
+#include "render/four_three.h"
 #include "render/render.h"
 
 namespace {
@@ -36,8 +37,9 @@ struct FrameOutput {
 // Writes the dumps, PNGs and recordings of each frame as it is shown.
 class SimHost final : public pc::Host {
  public:
-  SimHost(std::vector<FrameOutput> dumps, std::vector<FrameOutput> pngs, std::vector<sim::SimRecording> recordings)
-      : dumps_(std::move(dumps)), pngs_(std::move(pngs)), recordings_(std::move(recordings)) {
+  SimHost(std::vector<FrameOutput> dumps, std::vector<FrameOutput> pngs, std::vector<sim::SimRecording> recordings,
+          bool four_three)
+      : dumps_(std::move(dumps)), pngs_(std::move(pngs)), recordings_(std::move(recordings)), four_three_(four_three) {
     auto by_frame = [](const FrameOutput& a, const FrameOutput& b) { return a.frame < b.frame; };
     std::stable_sort(dumps_.begin(), dumps_.end(), by_frame);
     std::stable_sort(pngs_.begin(), pngs_.end(), by_frame);
@@ -75,7 +77,13 @@ class SimHost final : public pc::Host {
     if (!renderer_) renderer_ = std::make_unique<render::Renderer>();
     renderer_->render(frame);
     std::string reason;
-    if (!image::encode_png(f.file->stream(), render::view(renderer_->image()), reason)) {
+    std::vector<std::uint32_t> stretched;
+    render::ImageView pixels = render::view(renderer_->image());
+    if (four_three_) {
+      stretched = render::four_three(renderer_->image());
+      pixels = {stretched, render::FOUR_THREE_WIDTH, render::FOUR_THREE_HEIGHT, true};
+    }
+    if (!image::encode_png(f.file->stream(), pixels, reason)) {
       error_ = f.file->error_line(reason);
       report(false);
     }
@@ -86,6 +94,7 @@ class SimHost final : public pc::Host {
   std::vector<sim::SimRecording> recordings_;
   std::string error_;
   std::unique_ptr<render::Renderer> renderer_;
+  bool four_three_;
   bool failed_ = false;
 };
 
@@ -127,7 +136,7 @@ int main(int argc, char** argv) {
     recorded.push_back(&outputs.add("--record " + std::to_string(r.from) + "-" + std::to_string(r.to), r.path, true));
   if (!outputs.open(reserved, error)) return fail(error);
   std::vector<sim::SimRecording> recordings;
-  for (std::size_t i = 0; i < options->records.size(); ++i) recordings.emplace_back(options->records[i], *recorded[i]);
+  for (std::size_t i = 0; i < options->records.size(); ++i) recordings.emplace_back(options->records[i], *recorded[i], options->four_three);
   if (trace) {
     static char buffer[1 << 20];
     std::setvbuf(trace->stream(), buffer, _IOFBF, sizeof buffer);
@@ -138,7 +147,7 @@ int main(int argc, char** argv) {
   config.start_mode = options->start_mode;
   config.clock = pc::ClockMode::Virtual;
   pc::EmulatedPc machine(config);
-  SimHost host(std::move(dumps), std::move(pngs), std::move(recordings));
+  SimHost host(std::move(dumps), std::move(pngs), std::move(recordings), options->four_three);
   machine.set_host(&host);
   machine.set_trace(trace ? trace->stream() : nullptr);
   machine.set_frame_limit(options->frames);

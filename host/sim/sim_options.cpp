@@ -11,7 +11,7 @@ namespace sim {
 const char* const usage_text =
     "usage: velquorinth-sim [--keys FILE] [--frames N] [--trace FILE] [--dump F:FILE]...\n"
     "                       [--png F:FILE]... [--record FROM-TO:FILE]... [--start-attr HH]\n"
-    "                       [--start-mode M]\n"
+    "                       [--start-mode M] [--aspect raw|4:3]\n"
     "Runs velquorinth on an emulated PC with a virtual 70.087 Hz frame clock.\n"
     "  --keys FILE       key script: 'F press KEY', 'F release KEY', 'F bytes HH ...' a line;\n"
     "                    KEY is esc tab enter home up pgup left right end down pgdn\n"
@@ -24,7 +24,12 @@ const char* const usage_text =
     "  --record FROM-TO:FILE\n"
     "                    write frames FROM to TO as an animated PNG at the 70.087 Hz frame\n"
     "                    clock, each frame the area that changed; it ends with the run (a\n"
-    "                    range that begins after the run's end holds its last frame once)\n"
+    "                    range that begins after the run's end holds its last frame once);\n"
+    "                    FILE.gif: an animated GIF, to the hundredth of a second, at most\n"
+    "                    50 frames a second\n"
+    "  --aspect 4:3      write --png and --record frames 1440x1080, 4:3 by their pixels\n"
+    "                    (columns doubled, rows stretched by coverage); the default, raw,\n"
+    "                    keeps the display's 720x400 with the pHYs chunk saying 27:20\n"
     "  --start-attr HH   attribute of the screen the program starts on (default 07)\n"
     "  --start-mode M    video mode active when the program starts (default 3)\n"
     "  --help            show this text\n"
@@ -78,6 +83,7 @@ constexpr host::OptionSpec OPTIONS[] = {
     {"--record",     "FROM-TO:FILE",      ""},
     {"--start-attr", "a hex attribute",   ""},
     {"--start-mode", "a video mode",      ""},
+    {"--aspect",     "raw or 4:3",        ""},
 };
 // clang-format on
 
@@ -117,6 +123,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.records.push_back(r);
+    } else if (name == "--aspect") {
+      if (value != "raw" && value != "4:3") {
+        error = "--aspect needs raw or 4:3, not " + host::quoted(value);
+        return std::nullopt;
+      }
+      o.four_three = value == "4:3";
     } else if (name == "--start-attr") {
       unsigned v = 0;
       if (value.size() > 2 || !parse_number(value, v, 16)) {

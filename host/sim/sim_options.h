@@ -26,6 +26,7 @@ struct Options {
   std::vector<FrameFile> dumps;
   std::vector<FrameFile> pngs;
   std::vector<Recording> records;
+  bool four_three = false;  // --aspect 4:3: PNGs and recordings 1440x1080, square pixels
   std::uint8_t start_attr = 0x07;
   std::uint8_t start_mode = 3;
   bool help = false;

@@ -12,6 +12,7 @@
 
 #include "host/common/frame_time.h"
 #include "host/common/poll_sleep.h"
+#include "host/common/title.h"
 #include "host/common/title_hint.h"
 #include "host/screen/shown_picture.h"
 
@@ -49,6 +50,7 @@ void TerminalPcHost::present(const pc::Frame& frame) {
   vga_ = frame.vga;
   frame_ = frame.number;
   drawn_ = false;  // drawn when the PC next waits: once for frames computed at once
+  if (frame.number == 0) text_changed_at_ = 0;  // the program started (again: a show's loop)
   if (std::memcmp(text_.data(), frame.vga->text.data(), sizeof text_) != 0) {
     std::memcpy(text_.data(), frame.vga->text.data(), sizeof text_);
     text_changed_at_ = frame.number;
@@ -61,6 +63,7 @@ void TerminalPcHost::present(const pc::Frame& frame) {
   }
   // The show's frame 0 is the program's start, which frame 0 is presented at.
   if (frame.number == 0 && show_) show_->start(Clock::now());
+  if (show_ && show_->playing() != show_titled_) show_title();
 }
 
 void TerminalPcHost::draw() {
@@ -103,7 +106,15 @@ bool TerminalPcHost::paced() const {
 void TerminalPcHost::show_title() {
   retitle_ = false;
   const std::string named = shown_name_.empty() ? "" : shown_name_ + " \xC2\xB7 ";
-  tty_.set_title(named + (message_until_ ? "velquorinth 1997 \xC2\xB7 " + message_ : title_for(encoder_.fit())));
+  const bool show = show_ && show_->playing();
+  show_titled_ = show;
+  if (message_until_) {
+    tty_.set_title(named + "velquorinth 1997 \xC2\xB7 " + message_);
+  } else if (show) {
+    tty_.set_title(named + std::string("velquorinth 1997 \xC2\xB7 ") + TITLE_SHOW);
+  } else {
+    tty_.set_title(named + title_for(encoder_.fit()));
+  }
 }
 
 void TerminalPcHost::screenshot() {
@@ -216,6 +227,7 @@ void TerminalPcHost::pass_user_keys(std::vector<std::uint8_t>& bytes) {
   if (shutdown_.active()) return;
   // The user's first key ends the show: what the script holds is let go, then the key counts.
   if (show_) show_->stop(bytes);
+  if (show_titled_) show_title();
   bytes.insert(bytes.end(), decoded_.begin(), decoded_.end());
 }
 
@@ -236,8 +248,14 @@ void TerminalPcHost::collect(Clock::time_point now, bool behind, std::vector<std
   }
   decoder_.expire(now, decoded_);  // a lone Esc, a key's release
   pass_user_keys(bytes);
+  if (!shutdown_.active() && show_ && show_->round_end() && now >= *show_->round_end()) {
+    // The round is over: the program runs again from its start, the script from its top.
+    show_->rewind();
+    restart_ = true;
+    return;
+  }
   // Past the PC's deadline it catches up first: the show's keys are taken when they reach it.
-  if (!shutdown_.active() && show_ && !behind) show_->due(now, bytes);
+  if (!shutdown_.active() && show_ && !behind) show_->due_frame(now, bytes);
 }
 
 void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
@@ -247,6 +265,10 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
     const Clock::time_point now = Clock::now();
     if (shutdown_.overdue(now)) give_up();
     collect(now, now >= deadline, pending_);
+    if (restart_) {
+      pending_.clear();
+      return;
+    }
     // Past the PC's deadline (a paced sleep, or a late wake-up) the PC catches up first, and
     // gets the keys in its next wait, at the moment they are handed over.
     if (slept && now >= deadline) return;
@@ -265,7 +287,8 @@ void TerminalPcHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>&
       until = std::max(until, paced_until_);
     }
     for (const auto& d : {decoder_.deadline(), shutdown_.deadline(), message_until_,
-                          show_ && !shutdown_.active() ? show_->deadline() : std::nullopt}) {
+                          show_ && !shutdown_.active() ? show_->deadline() : std::nullopt,
+                          show_ && !shutdown_.active() ? show_->round_end() : std::nullopt}) {
       if (d) until = std::min(until, *d);
     }
     pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {terminal_gone_ ? -1 : tty_.fd(), POLLIN, 0}};

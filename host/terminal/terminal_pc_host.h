@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ class TerminalPcHost final : public pc::Host {
 
   void present(const pc::Frame& frame) override;
   void wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
+  // A show's round is over: the program starts again from its top, so each loop is the first.
+  bool restart() override { return std::exchange(restart_, false); }
 
   // How often a screen whose text stands still is brought up to date: every six frames, about
   // 12 times a second, which still shows a glide of colour as a glide, for a sixth of the
@@ -80,6 +83,8 @@ class TerminalPcHost final : public pc::Host {
   InputDecoder decoder_;
   EscShutdown shutdown_{4};  // Esc levels held four frames each
   std::optional<ShowPlayer> show_;  // started by frame 0
+  bool restart_ = false;
+  bool show_titled_ = false;  // the title says a show plays
   const pc::VgaState* vga_ = nullptr;
   std::uint64_t frame_ = 0;
   bool drawn_ = true;  // the terminal shows the last frame presented

@@ -17,7 +17,7 @@ def script_text(text, name):
 
 def main():
     ap = argparse.ArgumentParser()
-    for part in ("page", "style", "loader", "wasm", "icon", "out"):
+    for part in ("page", "style", "loader", "wasm", "icon", "pack", "out"):
         ap.add_argument("--" + part, required=True)
     ap.add_argument("--script", required=True, action="append")
     args = ap.parse_args()
@@ -31,6 +31,7 @@ def main():
     parts = {
         "/*@STYLE@*/": open(args.style, encoding="utf-8").read(),
         "/*@SCRIPT@*/": scripts,
+        "/*@PACK@*/": script_text(open(args.pack, encoding="utf-8").read(), args.pack),
         "/*@LOADER@*/": script_text(open(args.loader, encoding="utf-8").read(), args.loader),
         "@WASM@": wasm,
         "@ICON@": icon,

@@ -31,6 +31,14 @@ EM_JS(void, velq_page_screen,
           highlight : width > 0 ? {row : row, column : column, width : width, text : s(lit, lit_len)} : null
         });
       });
+// Show mode, kept apart from the page's script: the address, the document's title, and the
+// screen kept awake while the show plays.
+// (One line each, and no backslashes: the bodies reach the page as they are written.)
+EM_JS(int, velq_page_wants_show, (), { return location.hash.slice(1).split('&').indexOf('show') >= 0 ? 1 : 0; });
+EM_JS(void, velq_page_show_title, (int playing), {
+  if (Module.velqTitle === undefined) Module.velqTitle = document.title; var dot = ' ' + String.fromCharCode(183) + ' '; document.title = playing ? Module.velqTitle + dot + 'Show' + dot + 'any key takes over' : Module.velqTitle; if (window.velquorinth && window.velquorinth.keepAwake) window.velquorinth.keepAwake(playing != 0); });
+EM_JS(void, velq_page_show_again, (), { Module.velqPage.again(); });
+EM_ASYNC_JS(void, velq_page_park, (), { await new Promise(function() {}); });
 
 namespace host::web {
 
@@ -48,6 +56,13 @@ void page_screen(const ScreenNews& news) {
   velq_page_screen(news.text.data(), static_cast<int>(news.text.size()), name.data(), static_cast<int>(name.size()),
                    news.picture && news.picture->menu ? 1 : 0, lit.row, lit.column, lit.width, lit.text.data(),
                    static_cast<int>(lit.text.size()));
+}
+
+bool page_wants_show() { return velq_page_wants_show() != 0; }
+void page_show_title(bool playing) { velq_page_show_title(playing ? 1 : 0); }
+void page_show_again() {
+  velq_page_show_again();
+  for (;;) velq_page_park();
 }
 
 }  // namespace host::web

@@ -22,4 +22,12 @@ void page_ended(int status);
 // What the screen shows changed: its text, the picture, the highlight on the menu.
 void page_screen(const ScreenNews& news);
 
+// Show mode: whether the page's address asks for the show (#show), and the page's title while
+// it plays (empty: the title the page was loaded with).
+bool page_wants_show();
+void page_show_title(bool playing);
+// The show's next loop: the page makes a fresh instance of the module, which plays it from the
+// pack's start; this instance never runs again (the call does not return).
+[[noreturn]] void page_show_again();
+
 }  // namespace host::web

@@ -7,11 +7,18 @@
 
 namespace host::web {
 
-WebHost::WebHost() : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEIGHT) {
+WebHost::WebHost(std::optional<std::vector<KeyEvent>> show)
+    : rgba_(static_cast<std::size_t>(render::WIDTH) * render::HEIGHT) {
+  if (show) show_.emplace(std::move(*show));
   if (page_hidden()) set_hidden(true);
 }
 
 void WebHost::present(const pc::Frame& frame) {
+  // The show's frame 0 is the program's start (again at each of its loops).
+  if (frame.number == 0 && show_) {
+    show_->start(now());
+    page_show_title(show_->playing());
+  }
   // The first frame comes out changed over the whole area, so the canvas starts whole.
   if (frame.vga != nullptr) {
     if (auto news = screen_.frame(*frame.vga)) page_screen(*news);
@@ -40,6 +47,12 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     const Clock::time_point at = std::min(now, deadline);
     keyboard_.release_due(at, pending_);
     if (const Key* notch = wheel_.take_due(at)) keyboard_.tap(*notch, at, pending_);
+    if (show_ && show_->round_end() && now >= *show_->round_end()) {
+      // The round is over: the page starts the next loop as a fresh instance of the module;
+      // this one sleeps for good and is dropped.
+      page_show_again();
+    }
+    if (show_) show_->due_frame(now, pending_);
     if (!pending_.empty()) {
       bytes.insert(bytes.end(), pending_.begin(), pending_.end());
       pending_.clear();
@@ -60,6 +73,7 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     Clock::time_point until = deadline;
     if (const auto release = keyboard_.next_release()) until = std::min(until, *release);
     if (const auto notch = wheel_.deadline()) until = std::min(until, std::max(*notch, now));
+    if (show_) until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
     sleep_until(until);
   }
 }
@@ -85,6 +99,11 @@ bool WebHost::key(std::string_view code, bool down, bool repeat) {
   event_at_ = std::min(event_at_, now());
   // Events come while the PC waits for `waiting_for_`; its emulated time is not past that yet.
   const Clock::time_point at = std::min(now(), waiting_for_);
+  if (down && show_ && show_->playing()) {
+    // The user's first key ends the show: what the script holds is let go, then the key counts.
+    show_->stop(pending_);
+    page_show_title(false);
+  }
   return down ? keyboard_.press(code, repeat, at, pending_) : keyboard_.release(code, at, pending_);
 }
 

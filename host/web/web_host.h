@@ -5,9 +5,11 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "host/common/show_player.h"
 #include "host/common/wheel_notches.h"
 #include "host/web/screen_report.h"
 #include "host/web/web_keyboard.h"
@@ -18,7 +20,8 @@ namespace host::web {
 
 class WebHost final : public pc::Host {
  public:
-  WebHost();
+  // `show`: a key script to play, looping, each loop from the pack's start, until a key.
+  explicit WebHost(std::optional<std::vector<KeyEvent>> show = std::nullopt);
 
   void present(const pc::Frame& frame) override;
   void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
@@ -56,6 +59,7 @@ class WebHost final : public pc::Host {
   void sleep_until(Clock::time_point until);
   bool paced_ = false;
   Clock::time_point paced_now_{};    // the display-paced clock
+  std::optional<ShowPlayer> show_;   // started by frame 0
 };
 
 }  // namespace host::web

@@ -5,9 +5,14 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/common/key_script.h"
 #include "host/common/realtime_run.h"
+#include "host/common/show_script.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_host.h"
 #include "pc/emulated_pc.h"
@@ -50,8 +55,20 @@ EMSCRIPTEN_KEEPALIVE void velq_set_hidden(int hidden) {
 
 }  // extern "C"
 
+namespace {
+
+// velquorinth.html#show: the pack's own show. Each loop is a fresh instance of the module, which
+// the page makes when the host asks for it: a fresh PC and the program loaded anew.
+std::optional<std::vector<host::KeyEvent>> show_script() {
+  if (!host::web::page_wants_show()) return std::nullopt;
+  std::string error;
+  return host::parse_key_script(host::SHOW_SCRIPT, error);
+}
+
+}  // namespace
+
 int main() {
-  host::web::WebHost web;
+  host::web::WebHost web(show_script());
   web.set_display_paced(host::web::page_display_paced());
   running = &web;
   const int status = host::run_realtime(web, [&](const pc::EmulatedPc& machine) {

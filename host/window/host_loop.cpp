@@ -56,11 +56,19 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
       if (const auto b = shutdown_.due(now)) bytes.push_back(*b);
     } else {
       keys_.release_due(now, bytes);
+      if (show_ && show_->round_end() && now >= *show_->round_end()) {
+        // The round is over: the program runs again from its start, the script from its top.
+        show_->rewind();
+        pending_.clear();
+        restart_ = true;
+        return;
+      }
       // Past the deadline (a wake-up after a stop) the PC catches up first: the show's keys are
       // taken at its next wait, when they reach the program at the moment they are taken.
-      if (show_ && now < deadline) show_->due(now, bytes);
+      if (show_ && now < deadline) show_->due_frame(now, bytes);
       if (!lost_) pointer_.tick(now, keys_, bytes);
     }
+    captures_.show_playing(show_ && show_->playing(), now);
     captures_.tick(now);
     // Uncovered or resized: draw what is shown again, even when no new frame changes it.
     if (!lost_) p_.output.redraw_if_needed();
@@ -71,7 +79,7 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     if (now >= deadline) return;
     // The host's own deadlines: the next Esc of a shut-down, a tap's release, the show's next key.
     Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), keys_.deadline().value_or(deadline)});
-    if (show_) until = std::min(until, show_->deadline().value_or(until));
+    if (show_) until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
     until = std::min(until, captures_.deadline().value_or(until));
     if (!shutdown_.active()) until = std::min(until, pointer_.deadline().value_or(until));
     if (now >= until) continue;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/common/esc_shutdown.h"
@@ -43,6 +44,8 @@ class HostLoop final : public pc::Host {
   void present(const pc::Frame& frame) override;
   void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) override;
   std::chrono::steady_clock::time_point now() override { return p_.output.now(); }
+  // A show's round is over: the program starts again from its top, so each loop is the first.
+  bool restart() override { return std::exchange(restart_, false); }
 
   // The display connection was lost while the program ran.
   bool display_lost() const { return lost_; }
@@ -70,6 +73,7 @@ class HostLoop final : public pc::Host {
   const pc::VgaState* screen_ = nullptr;  // what the last frame showed
   EscShutdown shutdown_{3};  // Esc levels held three frames each
   bool end_requested_ = false;  // SIGINT, SIGTERM or SIGHUP came
+  bool restart_ = false;
 };
 
 }  // namespace host::window

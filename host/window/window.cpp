@@ -34,6 +34,7 @@ Window::~Window() {
 }
 
 void Window::name_shown(const std::string& name) {
+  shown_name_ = name;
   title_ = name.empty() ? std::string(TITLE) : name + " \xC2\xB7 " + TITLE;
 }
 

@@ -27,6 +27,8 @@ class Window {
   // ("Dampflok / Kohlenklau · velquorinth 1997 · ..."). name_shown() sets it but does not show
   // it; whoever owns the title bar then (captures.h) does.
   const std::string& title() const { return title_; }
+  // The name of the picture shown, or "".
+  const std::string& shown_name() const { return shown_name_; }
   void name_shown(const std::string& name);
   // The display's refresh period in nanoseconds, or 0 when the display does not say.
   long long refresh_ns() const;
@@ -37,6 +39,7 @@ class Window {
   Window() = default;
   SDL_Window* window_ = nullptr;
   std::string title_ = TITLE;
+  std::string shown_name_;
 };
 
 }  // namespace host::window

@@ -109,15 +109,16 @@ class Export : public testing::Test {
 
 }  // namespace
 
-TEST_F(Export, WritesEveryPictureInThreeFormatsNamedByItsLabel) {
+TEST_F(Export, WritesEveryPictureInFiveFormatsNamedByItsLabel) {
   EXPECT_EQ(ran_.status, 0) << ran_.err;
   EXPECT_EQ(ran_.err, "");
   std::vector<std::string> expected;
   for (const auto& p : content::named_pictures())
-    for (const char* ext : {".bin", ".xb", ".png"}) expected.push_back(std::string(p.info->label) + ext);
+    for (const char* ext : {".bin", ".xb", ".png", ".ans", ".utf8.ans"})
+      expected.push_back(std::string(p.info->label) + ext);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(testing_support::file_names(*dir_), expected);
-  EXPECT_EQ(std::count(ran_.out.begin(), ran_.out.end(), '\n'), 39) << "one line a file";
+  EXPECT_EQ(std::count(ran_.out.begin(), ran_.out.end(), '\n'), 65) << "one line a file";
   EXPECT_NE(ran_.out.find(*dir_ + "/Dampflok.png\n"), std::string::npos) << ran_.out;
 }
 
@@ -253,6 +254,19 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
   fs::remove_all(work);
 }
 
+TEST(ExportFolder, AMissingFolderIsMadeWhereItsParentIs) {
+  const std::string dir = temp_dir();
+  const RunResult r = run({VELQ_PATH, "--export", dir + "/pack"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(dir + "/pack"));
+  EXPECT_EQ(testing_support::file_names(dir + "/pack").size(), 65u);
+  EXPECT_EQ(testing_support::file_names(dir), std::vector<std::string>{"pack"}) << "nothing beside it";
+  const RunResult again = run({VELQ_PATH, "--export", dir + "/pack"});
+  EXPECT_EQ(again.status, 0) << "an existing folder is written into: " << again.err;
+  EXPECT_FALSE(fs::exists(dir + "/missing")) << "no parents are made";
+  fs::remove_all(dir);
+}
+
 TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
   const std::string dir = temp_dir();
   write_file(dir + "/a file", "x");
@@ -263,7 +277,8 @@ TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
     std::string what, folder, message;
   };
   const Case cases[] = {
-      {"missing folder", dir + "/missing", "velquorinth: cannot export to '" + dir + "/missing': No such file or directory\n"},
+      {"missing parent", dir + "/missing/pack",
+       "velquorinth: cannot export to '" + dir + "/missing/pack': No such file or directory\n"},
       {"not a folder", dir + "/a file", "velquorinth: cannot export to '" + dir + "/a file': Not a directory\n"},
   };
   for (const Case& c : cases) {

@@ -5,16 +5,20 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "capture/capture_name.h"
 #include "capture/live_recorder.h"
 #include "capture/screenshot.h"
+#include "render/four_three.h"
 #include "render/render.h"
 #include "tests/image/apng_decode.h"
 #include "tests/support/files.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/path_lookup.h"
 #include "tests/support/png_file.h"
+#include "tests/support/run.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
@@ -65,19 +69,30 @@ std::vector<std::uint32_t> shown_at(std::uint64_t f, std::uint64_t scroll_from =
   return {r.image().begin(), r.image().end()};
 }
 
+// What the display shows at frame f, stretched to 1440x1080.
+std::vector<std::uint32_t> stretched(const std::vector<std::uint32_t>& shown) {
+  render::Image image;
+  std::copy(shown.begin(), shown.end(), image.begin());
+  return render::four_three(image);
+}
+
 // Checks a recording of frames [first, end): each frame shows what the display showed when it
-// began, and the delays add up to the frame clock.
+// began (stretched to 4:3 in that form), and the delays add up to the frame clock.
 void check_recording(const std::string& path, std::uint64_t first, std::uint64_t end, std::uint64_t scroll_from,
-                     std::uint64_t still_from = ~0ull) {
+                     std::uint64_t still_from = ~0ull, capture::CaptureForm form = capture::CaptureForm::Raw) {
   const auto d = capture_test::decode_apng(read_file(path));
   ASSERT_EQ(d.error, "");
-  EXPECT_EQ(d.phys, "27:20 0");
+  const bool raw = form == capture::CaptureForm::Raw;
+  EXPECT_EQ(d.width, raw ? 720 : 1440);
+  EXPECT_EQ(d.height, raw ? 400 : 1080);
+  EXPECT_EQ(d.phys, raw ? "27:20 0" : "1:1 0");
   double elapsed = 0;
   const double frame_ms = 404100.0 / 28322.0;
   for (std::size_t k = 0; k < d.frames.size(); ++k) {
     const auto start = first + static_cast<std::uint64_t>(std::llround(elapsed / frame_ms));
     EXPECT_NEAR(elapsed, (start - first) * frame_ms, 0.5);
-    ASSERT_EQ(d.frames[k].canvas, shown_at(start, scroll_from, still_from)) << "frame " << k << " from " << start;
+    const auto shown = shown_at(start, scroll_from, still_from);
+    ASSERT_EQ(d.frames[k].canvas, raw ? shown : stretched(shown)) << "frame " << k << " from " << start;
     elapsed += 1000.0 * d.frames[k].delay_num / d.frames[k].delay_den;
   }
   EXPECT_NEAR(elapsed, (end - first) * frame_ms, 0.5);
@@ -90,8 +105,8 @@ TEST(Screenshot, SavedAsPngUnderAFreeName) {
   const auto image = shown_at(3);
   render::Image frame;
   std::copy(image.begin(), image.end(), frame.begin());
-  const auto first = capture::save_screenshot(frame, dir, show_time());
-  const auto second = capture::save_screenshot(frame, dir, show_time());
+  const auto first = capture::save_screenshot(frame, dir, show_time(), capture::CaptureForm::Raw);
+  const auto second = capture::save_screenshot(frame, dir, show_time(), capture::CaptureForm::Raw);
   ASSERT_TRUE(first.ok) << first.message;
   ASSERT_TRUE(second.ok) << second.message;
   EXPECT_EQ(first.path, dir + "/velquorinth-19970329-220007.png");
@@ -103,6 +118,28 @@ TEST(Screenshot, SavedAsPngUnderAFreeName) {
   EXPECT_EQ(read.pixels, image);
   EXPECT_EQ(read.phys, "27:20 0") << "27:20, unit unknown";
   fs::remove_all(dir);
+}
+
+TEST(Screenshot, TheUsualFormIsFourThreeByItsPixels) {
+  const std::string dir = temp_dir();
+  const auto image = shown_at(3);
+  render::Image frame;
+  std::copy(image.begin(), image.end(), frame.begin());
+  const auto r = capture::save_screenshot(frame, dir, show_time(), capture::CaptureForm::FourThree);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.path, dir + "/velquorinth-19970329-220007.png");
+  const auto read = testing_support::read_png(r.path);
+  EXPECT_EQ(read.width, 1440);
+  EXPECT_EQ(read.height, 1080);
+  EXPECT_EQ(read.phys, "1:1 0") << "square pixels: nothing for a viewer to stretch";
+  EXPECT_EQ(read.pixels, stretched(image));
+  fs::remove_all(dir);
+}
+
+TEST(Screenshot, VelquorinthCaptureRawKeepsTheDisplaysPixels) {
+  EXPECT_EQ(capture::capture_form("raw"), capture::CaptureForm::Raw);
+  for (const char* other : {static_cast<const char*>(nullptr), "", "4:3", "RAW", "raw "})
+    EXPECT_EQ(capture::capture_form(other), capture::CaptureForm::FourThree) << (other ? other : "unset");
 }
 
 TEST(Screenshot, FailuresAreOneLineAndLeaveNothing) {
@@ -127,7 +164,7 @@ TEST(Screenshot, FailuresAreOneLineAndLeaveNothing) {
     write_file(message, "");
     fs::permissions(message, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read | fs::perms::others_write);
     const int status = in_child(c.limits, [&] {
-      const auto r = capture::save_screenshot(frame, c.folder, show_time());
+      const auto r = capture::save_screenshot(frame, c.folder, show_time(), capture::CaptureForm::Raw);
       std::FILE* f = std::fopen(message.c_str(), "w");
       if (f != nullptr) {
         std::fputs(r.message.c_str(), f);
@@ -150,9 +187,9 @@ TEST(LiveRecorder, RecordsWhatWasShownAtTheFrameClock) {
   const std::string dir = temp_dir();
   capture::LiveRecorder recorder;
   std::string message;
-  ASSERT_TRUE(recorder.start(dir, show_time(), message)) << message;
+  ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::Raw, message)) << message;
   EXPECT_TRUE(recorder.recording());
-  EXPECT_FALSE(recorder.start(dir, show_time(), message)) << "one at a time";
+  EXPECT_FALSE(recorder.start(dir, show_time(), capture::CaptureForm::Raw, message)) << "one at a time";
   // Two seconds of frames at about the display's pace, then a still.
   for (std::uint64_t f = 100; f < 240; ++f) {
     const pc::VgaState vga = state_at(std::min<std::uint64_t>(f, 200));
@@ -178,11 +215,67 @@ TEST(LiveRecorder, RecordsWhatWasShownAtTheFrameClock) {
   fs::remove_all(dir);
 }
 
+TEST(LiveRecorder, TheUsualFormRecordsFourThreePixels) {
+  const std::string dir = temp_dir();
+  capture::LiveRecorder recorder;
+  std::string message;
+  ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::FourThree, message)) << message;
+  // A pulse, a counter and a few scrolled frames: changed areas of every size.
+  for (std::uint64_t f = 0; f < 40; ++f) {
+    const pc::VgaState vga = state_at(f, 30);
+    recorder.offer(pc::Frame{f, &vga});
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto r = recorder.stop();
+  ASSERT_TRUE(r.ok) << r.message;
+  check_recording(r.path, 0, 40, 30, ~0ull, capture::CaptureForm::FourThree);
+  fs::remove_all(dir);
+}
+
+TEST(LiveRecorder, VelquorinthRecordGifWritesAGifOfTheSameTime) {
+  EXPECT_EQ(capture::recording_file("gif"), capture::RecordingFile::Gif);
+  EXPECT_EQ(capture::recording_file(nullptr), capture::RecordingFile::Apng);
+  EXPECT_EQ(capture::recording_file("apng"), capture::RecordingFile::Apng);
+  if (!testing_support::have_tool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string dir = temp_dir();
+  capture::LiveRecorder recorder;
+  std::string message;
+  ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::FourThree, message, capture::RecordingFile::Gif))
+      << message;
+  for (std::uint64_t f = 0; f < 140; ++f) {
+    const pc::VgaState vga = state_at(f, 100);
+    recorder.offer(pc::Frame{f, &vga});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto r = recorder.stop();
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.path, dir + "/velquorinth-19970329-220007.gif");
+  // ffprobe's reading: the size, and the delays adding up to the 140 frames, to the hundredth.
+  const std::string probe = testing_support::command_output(
+      "ffprobe -v error -select_streams v -show_entries stream=width,height:frame=pkt_duration -of csv=p=0 '" + r.path +
+      "'");
+  int total = 0, frames = 0;
+  std::string size;
+  std::istringstream lines(probe);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(',') != std::string::npos) {
+      size = line;
+    } else if (!line.empty()) {
+      total += std::stoi(line);
+      ++frames;
+    }
+  }
+  EXPECT_EQ(size, "1440,1080");
+  EXPECT_GE(frames, 2) << "however many the encoder kept up with (frames behind are skipped)";
+  EXPECT_NEAR(total, 140 * 404100.0 / 283220.0, 1.0) << "hundredths";
+  fs::remove_all(dir);
+}
+
 TEST(LiveRecorder, AnEncoderBehindSkipsFramesButNeverTheTiming) {
   const std::string dir = temp_dir();
   capture::LiveRecorder recorder;
   std::string message;
-  ASSERT_TRUE(recorder.start(dir, show_time(), message)) << message;
+  ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::Raw, message)) << message;
   // Frames far faster than the display and each one changing every cell: the queue fills.
   for (std::uint64_t f = 0; f < 3000; ++f) {
     const pc::VgaState vga = state_at(f, 0);
@@ -201,14 +294,14 @@ TEST(LiveRecorder, FailuresLeaveNothingAndSayWhy) {
   {
     capture::LiveRecorder recorder;
     std::string message;
-    EXPECT_FALSE(recorder.start(dir + "/missing", show_time(), message));
+    EXPECT_FALSE(recorder.start(dir + "/missing", show_time(), capture::CaptureForm::Raw, message));
     EXPECT_EQ(message, "Recording failed: cannot write '" + dir + "/missing/velquorinth-19970329-220007.apng': No such file or directory");
     EXPECT_FALSE(recorder.recording());
   }
   {
     capture::LiveRecorder recorder;
     std::string message;
-    ASSERT_TRUE(recorder.start(dir, show_time(), message));
+    ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::Raw, message));
     const auto r = recorder.stop();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "Recording stopped before a frame was shown: nothing saved");
@@ -220,7 +313,7 @@ TEST(LiveRecorder, FailuresLeaveNothingAndSayWhy) {
   const int status = in_child({.max_file_bytes = 20000}, [&] {
     capture::LiveRecorder recorder;
     std::string said;
-    if (!recorder.start(dir, show_time(), said)) return 2;
+    if (!recorder.start(dir, show_time(), capture::CaptureForm::Raw, said)) return 2;
     for (std::uint64_t f = 0; f < 100000 && !recorder.failure(); ++f) {
       const pc::VgaState vga = state_at(f, 0);
       recorder.offer(pc::Frame{f, &vga});
@@ -250,7 +343,7 @@ TEST(LiveRecorder, ARecorderDestroyedWhileRecordingKeepsTheFile) {
   {
     capture::LiveRecorder recorder;
     std::string message;
-    ASSERT_TRUE(recorder.start(dir, show_time(), message));
+    ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::Raw, message));
     for (std::uint64_t f = 0; f < 20; ++f) {
       const pc::VgaState vga = state_at(f);
       recorder.offer(pc::Frame{f, &vga});

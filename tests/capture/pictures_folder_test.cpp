@@ -49,13 +49,19 @@ TEST(PicturesFolder, UserDirsThenPicturesThenTheWorkingDirectory) {
     std::string folder;
   };
   const Case cases[] = {
-      {"user-dirs.dirs in ~/.config", {home, std::nullopt, work}, home + "/Bilder"},
-      {"an empty XDG_CONFIG_HOME is unset", {home, "", work}, home + "/Bilder"},
-      {"a relative XDG_CONFIG_HOME is unset", {home, "config", work}, home + "/Bilder"},
-      {"a folder that does not exist: ~/Pictures", {home, config, work}, home + "/Pictures"},
-      {"no user-dirs.dirs: ~/Pictures", {home, work, work}, home + "/Pictures"},
-      {"no home", {std::nullopt, std::nullopt, work}, work},
-      {"no ~/Pictures either", {work, std::nullopt, work}, work},
+      {"user-dirs.dirs in ~/.config", {home, std::nullopt, work, std::nullopt}, home + "/Bilder"},
+      {"an empty XDG_CONFIG_HOME is unset", {home, "", work, std::nullopt}, home + "/Bilder"},
+      {"a relative XDG_CONFIG_HOME is unset", {home, "config", work, std::nullopt}, home + "/Bilder"},
+      {"a folder that does not exist: ~/Pictures", {home, config, work, std::nullopt}, home + "/Pictures"},
+      {"no user-dirs.dirs: ~/Pictures", {home, work, work, std::nullopt}, home + "/Pictures"},
+      {"no home", {std::nullopt, std::nullopt, work, std::nullopt}, work},
+      {"no ~/Pictures either", {work, std::nullopt, work, std::nullopt}, work},
+      // XDG_PICTURES_DIR in the environment, before the file.
+      {"the environment's first", {home, std::nullopt, work, work}, work},
+      {"the environment's before ~/Pictures", {home, config, work, home + "/Bilder"}, home + "/Bilder"},
+      {"the environment's when it names a folder", {home, std::nullopt, work, root + "/none"}, home + "/Bilder"},
+      {"not when it is empty", {home, std::nullopt, work, ""}, home + "/Bilder"},
+      {"nor when it is relative", {home, std::nullopt, work, "work"}, home + "/Bilder"},
   };
   for (const Case& c : cases) EXPECT_EQ(capture::pictures_folder(c.env), c.folder) << c.what;
   fs::remove_all(root);

@@ -65,6 +65,7 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
       {"", {"--frames", "18446744073709551616"}, "from 1 to " + last},
       {"", {"--start-attr", "123"}, "--start-attr"},
       {"", {"--start-mode", "x"}, "--start-mode"},
+      {"", {"--aspect", "16:9"}, "--aspect needs raw or 4:3, not '16:9'"},
       {"", {"--dump", "7"}, "--dump needs FRAME:FILE"},
       {"", {"--png", "x:y.png"}, "--png needs FRAME:FILE"},
       {"", {"--keys", dir + "/missing"}, "cannot read '" + dir + "/missing': No such file or directory"},
@@ -288,7 +289,7 @@ TEST(SimCommandLine, HelpDescribesTheContract) {
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.err, "velquorinth-sim: cannot write to standard output: No space left on device\n");
   for (const char* word : {"--keys", "--frames", "--trace", "--dump", "--png", "--record", "--start-attr",
-                           "--start-mode"})
+                           "--start-mode", "--aspect", ".gif"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

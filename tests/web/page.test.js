@@ -9,7 +9,8 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const { PNG } = require('pngjs');
 const { launch } = require('./browser');
-const { PAGE, W, H, sleep, serve, pagePixels, simulate, sameApartFromPulse } = require('./support');
+const { spawnSync } = require('node:child_process');
+const { PAGE, SIM, W, H, sleep, serve, pagePixels, simulate, sameApartFromPulse } = require('./support');
 
 const fileUrl = 'file://' + PAGE;
 const digest = (pixels) => crypto.createHash('sha1').update(pixels).digest('hex');
@@ -355,4 +356,87 @@ describe('faults', () => {
       await page.close();
     });
   }
+});
+
+// velquorinth.html#show: the pack's own show (docs/show.keys), built into the page.
+describe('show', () => {
+  test('#show plays the show under its title until a key takes over', async () => {
+    const show = fs.readFileSync(path.join(__dirname, '..', '..', 'docs', 'show.keys'), 'utf8');
+    // The show opens Editorial at frame 140 and scrolls it from 352: its top between.
+    const start = show.split('\n').filter((l) => /^\d+ /.test(l) && Number(l.split(' ')[0]) < 300);
+    const sim = simulate(start.join('\n') + '\n2000 press esc\n2004 release esc\n2100 press esc\n2104 release esc\n',
+                         [[145, 350]]);
+    const editorial = new Set();
+    try {
+      for (let f = 145; f <= 350; ++f) editorial.add(digest(sim.frame(f)));
+    } finally {
+      sim.remove();
+    }
+    const page = await open(fileUrl + '#show');
+    await running(page);
+    assert.equal(await page.evaluate(() => document.title), 'velquorinth 1997 \u00b7 Show \u00b7 any key takes over');
+    await expectShown(page, editorial, 'the show\'s Editorial');
+    // The user's Enter closes it and ends the show: the title as ever, and the show's next key
+    // (Down, at frame 352) never comes: the menu stays on Editorial.
+    await page.keyboard.press('Enter');
+    await expectShown(page, ref.sets[0], 'the menu on Editorial after the user took over');
+    assert.equal(await page.evaluate(() => document.title), 'velquorinth 1997');
+    await sleep(3500);
+    await expectShown(page, ref.sets[0], 'still the menu on Editorial', 500);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+// The Pack panel: the credits of every entry, and its files made in the page, byte for byte the
+// files velquorinth --export writes (the PNG pixel for pixel).
+describe('pack', () => {
+  test('the panel lists every entry\'s credits and makes its PNG, .ans and .bin', async () => {
+    const bin = path.join(path.dirname(SIM), '..', 'velquorinth');
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velq-pack-'));
+    try {
+      const made = spawnSync(bin, ['--export', dir], { encoding: 'utf8' });
+      assert.equal(made.status, 0, made.stderr);
+      const page = await open(fileUrl);
+      await running(page);
+      await page.click('#pack-toggle');
+      const rows = await page.evaluate(() => [...document.querySelectorAll('#pack tbody tr')].map(
+        (r) => [...r.cells].map((c) => c.textContent)));
+      assert.equal(rows.length, 13);
+      assert.deepEqual(rows[0], ['Menu', 'Zeilenbruch', 'Kachelwerk', '1997-03-29', 'PNGANSBIN']);
+      assert.deepEqual(rows.find((r) => r[0] === 'Dampflok'), ['Dampflok', 'Kohlenklau', '\u2014', '1997-03-29', 'PNGANSBIN']);
+      assert.equal(await page.evaluate(() => document.getElementById('pack').hidden), false);
+      for (const [i, [label]] of rows.entries()) {
+        for (const ext of ['.bin', '.ans', '.png']) {
+          const bytes = Buffer.from(await page.evaluate(async (i, ext) => {
+            const blob = await window.velquorinth.packFile(i, ext);
+            return [...new Uint8Array(await blob.arrayBuffer())];
+          }, i, ext));
+          const theirs = fs.readFileSync(path.join(dir, label + ext));
+          if (ext !== '.png') {
+            assert.ok(bytes.equals(theirs), `${label}${ext} differs from the export's`);
+          } else {
+            const a = PNG.sync.read(bytes), b = PNG.sync.read(theirs);
+            assert.deepEqual([a.width, a.height], [b.width, b.height], `${label}.png's size`);
+            assert.ok(a.data.equals(b.data), `${label}.png's pixels differ from the export's`);
+          }
+        }
+      }
+      // A download is a file named after the entry.
+      const name = await page.evaluate(() => new Promise((done) => {
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          if (!this.download) return click.call(this);  // the panel's own link
+          HTMLAnchorElement.prototype.click = click;
+          done(this.download);
+        };
+        document.querySelector('#pack tbody tr:nth-child(9) a[data-ext=".ans"]').click();
+      }));
+      assert.equal(name, rows[8][0] + '.ans');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });

@@ -228,7 +228,8 @@
       if (compiled === null) compiled = await WebAssembly.compile(wasmBytes);
       const config = {
         velqPage: { show, sleep, hidden: () => document.hidden, ended: (status) => ended(status, lines), displayPaced,
-                    screen: (news) => { page.screen = news; access.news(news); } },
+                    screen: (news) => { page.screen = news; access.news(news); },
+                    again: () => { start(); } },  // #show: the next loop, a fresh instance
         print: (line) => lines.push(line),
         printErr: (line) => console.warn(line),
         instantiateWasm(imports, done) {
@@ -248,6 +249,7 @@
     }
   }
   page.start = () => { if (page.state === 'ended') start(); };
+  page.module = () => (mod !== null && mod.calledRun ? mod : null);  // for the Pack panel (pack.js)
 
   // --- the screen read as text, gestures, the mouse ---
   const access = velqAccessibility.attach({ canvas, lines: $('screen-lines'), live: $('live') });

@@ -120,3 +120,67 @@ TEST(ShowPlayer, AFrameBeyondTheClockNeverComes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each loop afresh: the round ends one frame after the script's last, the hosts then run the
+// program again and rewind the show, which plays from its top at the next start.
+TEST(ShowPlayer, ARoundEndsAfterTheScriptAndRewindsToItsTop) {
+  ShowPlayer p(SCRIPT);
+  EXPECT_FALSE(p.round_end().has_value()) << "not before the start";
+  p.start(T0);
+  EXPECT_EQ(p.round_end(), frame(22));
+  EXPECT_EQ(due(p, frame(5)), (Bytes{0xE0, 0x50}));  // Down held when the loop is cut short
+  p.rewind();
+  EXPECT_FALSE(p.playing());
+  EXPECT_FALSE(p.round_end().has_value());
+  Bytes out;
+  p.stop(out);
+  EXPECT_TRUE(out.empty()) << "a fresh program holds nothing: nothing to let go";
+  EXPECT_FALSE(p.playing());
+  ShowPlayer q(SCRIPT, T0);
+  EXPECT_EQ(due(q, frame(21)).size(), 6u);
+  q.rewind();
+  q.start(frame(22));  // the next run's frame 0
+  // Frame times from a new start, so within a nanosecond of rounding.
+  const auto near = [](std::optional<ShowPlayer::Time> a, ShowPlayer::Time b) {
+    return a && (*a - b <= std::chrono::nanoseconds(1) && b - *a <= std::chrono::nanoseconds(1));
+  };
+  EXPECT_TRUE(near(q.deadline(), frame(27))) << "from the script's top";
+  EXPECT_EQ(due(q, frame(27) + std::chrono::nanoseconds(1)), (Bytes{0xE0, 0x50}));
+  EXPECT_TRUE(near(q.round_end(), frame(44)));
+  q.stop(out);
+  q.rewind();
+  EXPECT_FALSE(q.playing()) << "stopped stays stopped";
+  q.start(frame(50));
+  EXPECT_FALSE(q.playing());
+}
+
+}  // namespace
+
+namespace {
+
+// A host that woke late gets one script frame's keys at a time, and the rest of the script
+// waits as long: the program sees a key pressed in one frame and let go in the next.
+TEST(ShowPlayer, ALateHostGetsOneFramesKeysAndTheScriptWaitsForIt) {
+  ShowPlayer p(SCRIPT, T0);
+  const auto one = [&](ShowPlayer::Time now) {
+    Bytes out;
+    p.due_frame(now, out);
+    return out;
+  };
+  EXPECT_TRUE(one(frame(4)).empty());
+  // On time (within a frame): nothing moves.
+  EXPECT_EQ(one(frame(5) + std::chrono::milliseconds(5)), (Bytes{0xE0, 0x50}));
+  EXPECT_TRUE(one(frame(5) + std::chrono::milliseconds(13)).empty());
+  EXPECT_EQ(one(frame(6)), (Bytes{0xE0, 0xD0}));
+  // Ten frames late for frame 20: its key, and frame 21's one frame after.
+  EXPECT_EQ(one(frame(30)), (Bytes{0x1C}));
+  EXPECT_TRUE(one(frame(30)).empty()) << "not at once";
+  EXPECT_EQ(one(frame(31)), (Bytes{0x9C}));
+  const auto end = p.round_end();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_GT(*end, frame(31)) << "the round ends one frame after its last key, moved too";
+}
+
+}  // namespace

@@ -41,6 +41,12 @@ class Tmux {
     rows_ = rows;
     columns_ = columns;
   }
+  // A session running a shell command in a pane of columns x rows.
+  void start_command(const std::string& command, int columns, int rows) {
+    run("new-session -d -s velq -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " '" + command + "'");
+    rows_ = rows;
+    columns_ = columns;
+  }
   void resize(int columns, int rows) {
     run("resize-window -t velq -x " + std::to_string(columns) + " -y " + std::to_string(rows));
     columns_ = columns;
@@ -53,8 +59,9 @@ class Tmux {
     return t;
   }
   // The pane as a terminal emulator shows the captured lines with their colours.
-  VtermScreen capture() {
-    const std::string text = run("capture-pane -p -e -t velq");
+  // With `whole_lines`, the blanks at the lines' ends too, with their colours.
+  VtermScreen capture(bool whole_lines = false) {
+    const std::string text = run(std::string("capture-pane -p -e ") + (whole_lines ? "-N " : "") + "-t velq");
     VtermScreen s(rows_, columns_);
     // Each captured line placed at its row: a line feed after the last would scroll. The
     // colours carry on from line to line, as capture-pane writes them.
@@ -200,7 +207,9 @@ TEST(TmuxSession, CtrlF5SavesAScreenshotInThePicturesFolder) {
   std::string png;
   for (int i = 0; i < 100 && png.empty(); ++i) {
     std::this_thread::sleep_for(50ms);
-    for (const auto& f : std::filesystem::directory_iterator(home + "/Pictures")) png = f.path().string();
+    // Not the hidden file it is staged in: the screenshot, once it is in place.
+    for (const auto& f : std::filesystem::directory_iterator(home + "/Pictures"))
+      if (f.path().filename().string().front() != '.') png = f.path().string();
   }
   ASSERT_FALSE(png.empty()) << "no screenshot in " << home << "/Pictures";
   EXPECT_EQ(std::filesystem::path(png).filename().string().rfind("velquorinth-", 0), 0u) << png;
@@ -208,9 +217,9 @@ TEST(TmuxSession, CtrlF5SavesAScreenshotInThePicturesFolder) {
   const std::string bytes = testing_support::read_file(png);
   ASSERT_GT(bytes.size(), 33u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
-  // IHDR first: 720x400.
+  // IHDR first: 1440x1080, the screenshots' usual 4:3 form.
   EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\xd0\0\0\x01\x90", 8));
+  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x05\xa0\0\0\x04\x38", 8));
   EXPECT_NE(bytes.find("pHYs"), std::string::npos) << "the display's pixel aspect";
   EXPECT_NE(tmux.title().find("Screenshot saved: " + png), std::string::npos) << tmux.title();
   EXPECT_EQ(highlighted_label(tmux.capture()), "Editorial") << "the program saw no key";
@@ -256,6 +265,7 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_TRUE(tmux.wait_for(state(40, "Results"), 6s)) << "the menu after the script's Down";
+    EXPECT_EQ(tmux.title(), "velquorinth 1997 \xC2\xB7 Show \xC2\xB7 any key takes over");
     ASSERT_TRUE(tmux.wait_for(state(120, "no menu"), 6s)) << "the picture after the script's Enter";
     ASSERT_TRUE(tmux.wait_for(state(220, "Editorial"), 6s)) << "the menu after the script's Esc and Up";
   }
@@ -265,6 +275,7 @@ TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   tmux.keys("Enter");
   EXPECT_TRUE(tmux.wait_for([](const VtermScreen& s) { return highlighted_label(s) == "Results"; }, 2s))
       << "the user's Enter closed the picture";
+  EXPECT_EQ(tmux.title(), hint) << "the show is over";
   const auto end = std::chrono::steady_clock::now() + 4500ms;  // longer than a round of the show
   while (std::chrono::steady_clock::now() < end) {
     ASSERT_EQ(highlighted_label(tmux.capture()), "Results") << "the show went on";
@@ -349,6 +360,61 @@ TEST(TmuxSession, CtrlZAndKillTstpSuspendToTheShellAndFgRedrawsEverything) {
     EXPECT_FALSE(shows_a_label(tmux.capture())) << "the program wrote on the shell's screen";
     std::filesystem::remove_all(dir);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The VGA's 16 colours after a mode-3 set, written down here on their own.
+constexpr std::uint32_t VGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// velquorinth --export's .utf8.ans, shown by cat in tmux, against the simulator's text memory
+// while the viewer shows the same picture: every cell's glyph, foreground and background.
+TEST(TmuxSession, CatOfAnExportedUtf8AnsShowsTheSimulatorsCellsAndColours) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string dir = testing_support::temp_dir("export");
+  const auto exported = testing_support::run({VELQ_BINARY, "--export", dir + "/pack"}, testing_support::captured());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  struct Case {
+    std::string label, keys;  // the keys open the picture by frame 150 (a document scrolled to its end)
+    int rows;                 // the rows cat leaves on the 26-row pane: the picture's last
+  };
+  const Case cases[] = {
+      // The first five Down presses lead to Dampflok, the fifth entry.
+      {"Dampflok", "10 press down\n11 release down\n20 press down\n21 release down\n30 press down\n"
+                   "31 release down\n40 press down\n41 release down\n70 press enter\n71 release enter\n", 23},
+      {"Editorial", "70 press enter\n71 release enter\n100 press end\n101 release end\n", 25},
+  };
+  for (const Case& c : cases) {
+    testing_support::SimRun sim;
+    sim.keys = c.keys;
+    sim.dumps = {150};
+    sim.trace = false;
+    sim.extra = {"--frames", "160"};
+    const auto r = testing_support::run_sim(sim);
+    ASSERT_EQ(r.dumps.count(150), 1u) << r.err;
+    const auto& dump = r.dumps.at(150);
+    Tmux tmux;
+    tmux.start_command("cat " + dir + "/pack/" + c.label + ".utf8.ans; sleep 30", 80, 26);
+    const auto shown = [&](const VtermScreen& s) { return shows_dump(s, dump, c.rows); };
+    ASSERT_TRUE(tmux.wait_for(shown, 5s)) << c.label << ": the pane does not show the picture's glyphs";
+    const VtermScreen s = tmux.capture(true);
+    int wrong = 0;
+    for (int row = 0; row < c.rows; ++row)
+      for (int col = 0; col < 80; ++col) {
+        const std::uint8_t attr = dump[static_cast<std::size_t>(row * 80 + col)] >> 8;
+        const auto cell = s.cell(row, col);
+        if (cell.fg != VGA[attr & 0x0F] || cell.bg != VGA[attr >> 4 & 0x07]) {
+          if (++wrong <= 3)
+            ADD_FAILURE() << c.label << " (" << row << ", " << col << "): attribute " << std::hex << int(attr)
+                          << " shown " << cell.fg << " on " << cell.bg;
+        }
+      }
+    EXPECT_EQ(wrong, 0) << c.label;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

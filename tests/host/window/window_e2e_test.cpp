@@ -553,18 +553,24 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   };
   at_frame(40);
   expect_shows(win, "menu", "show-menu");
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Show \xC2\xB7 any key takes over"), std::string::npos)
+      << "the title says a show plays";
   at_frame(150);
   expect_shows(win, "picture", "show-picture");
   at_frame(240);
   expect_shows(win, "back", "show-back");
-  // The second round plays on: Enter again at 261 + 60.
+  // The second round starts the program afresh at 261: the menu as the first round showed it,
+  // one Down from the top, not from where the first round left the highlight.
+  at_frame(261 + 40);
+  expect_shows(win, "menu", "show-second-round-menu");
   at_frame(261 + 120);
   const double user = monotonic_now();
   tool({"xdotool", "key", "Escape"});  // the user's key: the show ends, the Esc closes the picture
   at_frame(261 + 300);                  // past the round's own Esc and the next round's Down
   const std::vector<int> after = traced_keys(user);
   EXPECT_EQ(after, (std::vector<int>{0x01, 0x81})) << "the script went on after the user's key";
-  expect_shows(win, "second", "after-the-show");  // the second round's Down moved it on
+  expect_shows(win, "menu", "after-the-show");  // the second round's own Down, from the top
+  EXPECT_EQ(tool({"xdotool", "getwindowname", win}).find("Show"), std::string::npos) << "the show is over";
   tool({"xdotool", "key", "Escape"});
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
 }
@@ -630,11 +636,18 @@ TEST_F(WindowEndToEnd, ScreenshotsAndRecordingsGoToThePicturesFolderAndTheProgra
   Picture saved;
   std::string error;
   ASSERT_TRUE(read_png(shot.string(), saved, error)) << error;
+  EXPECT_EQ(saved.w, 1440) << "4:3 by its pixels";
+  EXPECT_EQ(saved.h, 1080);
   const Verdict v = compare(saved, png("one"), mask("one"));
   EXPECT_EQ(v.bad_blocks, 0) << "the screenshot is not the frame on screen: first at " << v.where;
 
   tool({"xdotool", "key", "ctrl+shift+F5"});
   std::this_thread::sleep_for(800ms);
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("\xE2\x97\x8F REC 0:00"), std::string::npos)
+      << "the recording's marker stands in the title";
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("\xE2\x97\x8F REC 0:01"), std::string::npos)
+      << "with its running time";
   tool({"xdotool", "key", "ctrl+shift+F5"});
   std::this_thread::sleep_for(300ms);
   ASSERT_EQ(files(".apng").size(), 1u);
