@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/png.h"
 #include "render/render.h"
 #include "render/scaler.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "content/look/picture_spans.h"
+#include "content/picture_spans.h"
 #include "host/common/key_script.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/files.h"
