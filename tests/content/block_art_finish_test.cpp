@@ -79,10 +79,9 @@ struct Finished {
 
 const std::vector<Finished>& finished_pieces() {
   static const std::vector<Finished> pieces = {
-      {"block_art_1", 23, {{20, 0}, {49, 0}, {64, 0}, {36, 1}, {77, 1}, {58, 2}, {44, 3}, {40, 7}}},
-      // Stars (a star in a shaded band is a whole cell: both its pixels), and the four
-      // one-pixel windows of the boathouse.
-      {"block_art_2", 24, {{33, 1}, {71, 1}, {5, 2}, {5, 3}, {52, 2}, {52, 3}, {77, 3}, {14, 4}, {41, 4}, {41, 5},
+      {"block_art_1", 23, {{20, 0}, {49, 0}, {36, 1}, {44, 3}, {6, 1}, {13, 3}, {28, 2}}},  // stars over the aurora
+      // Stars, and the four one-pixel windows of the boathouse.
+      {"block_art_2", 24, {{33, 1}, {71, 1}, {5, 2}, {52, 2}, {77, 3}, {14, 4}, {41, 5},
                            {38, 27}, {40, 27}, {38, 29}, {40, 29}}},
       {"block_art_3", 23, {}},
   };

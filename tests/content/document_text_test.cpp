@@ -104,7 +104,7 @@ constexpr std::string_view reform_only[] = {
     // phrases written apart or capitalised by the reform
     "wie viel", "so genannt", "so genannte", "so genannten", "kennen lernen", "Rad fahren",
     "heute Abend", "im Voraus", "des Weiteren", "im Allgemeinen", "im Übrigen", "als Erstes",
-    "als Nächstes", "Leid tun", "Recht haben", "Hand voll",
+    "als Nächstes", "Leid tun", "Recht haben", "Hand voll", "nebeneinander liegen",
 };
 
 TEST(Documents, UseTheSpellingOfSpring1997) {

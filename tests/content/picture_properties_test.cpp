@@ -250,6 +250,27 @@ TEST(Documents, UmlautsOfTheSourcesAreBuiltAtTheirCodes) {
         << "code " << std::hex << int(code);
 }
 
+// Every document ends in the same key help: a rule, then the keys that scroll it and the one
+// that leaves it, in the same colours.
+TEST(Documents, EachEndsInTheKeyHelpFooter) {
+  auto text_of = [](Cells row) {
+    std::string s;
+    for (const TextCell c : row) s += static_cast<char>(ch(c) ? ch(c) : ' ');
+    return s;
+  };
+  const Cells first = picture("editorial");
+  const Cells footer = rows(first, static_cast<int>(first.size() / 80) - 2, 2);
+  const std::string rule = text_of(footer.subspan(0, 80)), keys = text_of(footer.subspan(80, 80));
+  EXPECT_EQ(rule.substr(3, 74), std::string(74, '\xC4')) << "a rule of \u2500";
+  for (const char* key : {"\x18 \x19 Bild\x18 Bild\x19 Pos1 Ende", "Esc zur\x81" "ck zum Men\x81"})
+    EXPECT_NE(keys.find(key), std::string::npos) << key;
+  for (const std::string_view name : {"tutorial", "results", "hall_of_fame"}) {
+    const Cells cells = picture(name);
+    const Cells end = rows(cells, static_cast<int>(cells.size() / 80) - 2, 2);
+    EXPECT_TRUE(std::equal(end.begin(), end.end(), footer.begin())) << name << " does not end in the key help";
+  }
+}
+
 // Every source is kept in the form the compiler writes back from its cells.
 class SourceRoundTrip : public ::testing::TestWithParam<const char*> {};
 
