@@ -351,14 +351,15 @@ TEST(ExportFolder, PlantedLinksAndFifosAreReplacedNeverFollowed) {
   fs::remove_all(dir);
 }
 
-// Error lines quote the folder's name: control bytes escaped, a long name cut.
+// Error lines quote the folder's name: control bytes escaped, a long name cut. (A missing
+// folder whose parent is there is made, so the first case's parent is missing too.)
 TEST(ExportFolder, ErrorLinesQuoteTheFolder) {
   const std::string dir = temp_dir();
   const std::string long_name = dir + "/" + std::string(3000, 'x');
   struct Case {
     std::string folder, message;
   } cases[] = {
-      {dir + "/\x1b]0;owned\x07", "velquorinth: cannot export to '" + dir + "/\\x1b]0;owned\\x07': No such file or directory\n"},
+      {dir + "/\x1b]0;owned\x07/out", "velquorinth: cannot export to '" + dir + "/\\x1b]0;owned\\x07/out': No such file or directory\n"},
       {long_name, "velquorinth: cannot export to '" + long_name.substr(0, 80) + "...': File name too long\n"},
   };
   for (const Case& c : cases) {

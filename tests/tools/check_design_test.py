@@ -48,8 +48,8 @@ def planted(edit_rules=None, edit_design=None):
 V = "docs/design.md: "
 cases = [
     ("a new folder in the script without a row",
-     ('    "text/": [],\n', '    "text/": [],\n    "files/": [],\n'), None,
-     [V + "files/: tools/check_includes.py has a rule for it; the table has no row"]),
+     ('    "text/": [],\n', '    "text/": [],\n    "sound/": [],\n'), None,
+     [V + "sound/: tools/check_includes.py has a rule for it; the table has no row"]),
     ("a rule loosened in the script",
      ('"viewer/": ["machine/"]', '"viewer/": ["machine/", "pc/io.h"]'), None,
      [V + "viewer/: tools/check_includes.py lets it include pc/io.h; the table does not say so"]),
@@ -61,7 +61,8 @@ cases = [
      [V + "player/: a row in the table; tools/check_includes.py has no rule for it"]),
     ("a rule that reaches the same floor",
      None, ("| 3 | `capture/`", "| 2 | `capture/`"),
-     [V + "capture/ (floor 2) includes content/ of content/ (floor 2): not a floor below"]),
+     [V + "capture/ (floor 2) includes image/ of image/ (floor 2): not a floor below",
+      V + "capture/ (floor 2) includes content/ of content/ (floor 2): not a floor below"]),
 ]
 for what, rules_edit, design_edit, want in cases:
     code, lines = planted(rules_edit, design_edit)

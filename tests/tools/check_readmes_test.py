@@ -36,14 +36,13 @@ with tempfile.TemporaryDirectory() as tmp:
     # A row taken out, a new file without a row, a new folder of tests without one.
     readme = copy / "host" / "README.md"
     rows = readme.read_text().splitlines()
-    readme.write_text("\n".join(r for r in rows if "`common/quote.h/.cpp`" not in r) + "\n")
+    readme.write_text("\n".join(r for r in rows if "`common/quote.h`" not in r) + "\n")
     (copy / "host" / "window" / "new_part.cpp").write_text("// planted\n")
     (copy / "tests" / "new_folder").mkdir()
     (copy / "tests" / "new_folder" / "thing_test.cpp").write_text("// planted\n")
     code, lines = run(copy)
     expect(f"the planted omissions are each said once, and nothing else: {lines}",
            code == 1 and lines == [
-               "host/common/quote.cpp: not named in host/README.md (add a row for common/quote.cpp)",
                "host/common/quote.h: not named in host/README.md (add a row for common/quote.h)",
                "host/window/new_part.cpp: not named in host/README.md (add a row for window/new_part.cpp)",
                "tests/new_folder/: not named in tests/README.md (add a row for new_folder/)",

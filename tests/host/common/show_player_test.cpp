@@ -139,7 +139,10 @@ TEST(ShowPlayer, ARoundEndsAfterTheScriptAndRewindsToItsTop) {
   EXPECT_TRUE(out.empty()) << "a fresh program holds nothing: nothing to let go";
   EXPECT_FALSE(p.playing());
   ShowPlayer q(SCRIPT, T0);
-  EXPECT_EQ(due(q, frame(21)).size(), 6u);
+  // Played through frame by frame (a host far behind would have the show re-timed instead).
+  std::size_t played = 0;
+  for (int f = 0; f <= 21; ++f) played += due(q, frame(f)).size();
+  EXPECT_EQ(played, 6u);
   q.rewind();
   q.start(frame(22));  // the next run's frame 0
   // Frame times from a new start, so within a nanosecond of rounding.
