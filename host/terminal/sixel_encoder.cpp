@@ -1,5 +1,6 @@
 #include "host/terminal/sixel_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +41,9 @@ void put_run(std::string& out, char sixel, int count) {
 
 }  // namespace
 
-std::string encode_sixel(const PixelRect& image) {
+std::string encode_sixel(const PixelRect& image) { return encode_sixel(image, 0, 0); }
+
+std::string encode_sixel(const PixelRect& image, int left, int top) {
   // Palette indices, in order of first appearance.
   std::vector<std::uint32_t> palette;
   std::unordered_map<std::uint32_t, std::uint8_t> index_of;
@@ -65,45 +68,48 @@ std::string encode_sixel(const PixelRect& image) {
     }
   }
 
-  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(image.width) + ';' + std::to_string(image.height);
+  const int width = left + image.width, height = top + image.height;
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
   for (std::size_t i = 0; i < palette.size(); ++i) {
     out += '#' + std::to_string(i) + ";2;" + std::to_string(percent(palette[i] >> 16)) + ';' +
            std::to_string(percent((palette[i] >> 8) & 0xFF)) + ';' + std::to_string(percent(palette[i] & 0xFF));
   }
 
+  // Bands of the whole image; the rows above `top` and the columns left of `left` stay unset.
+  const auto index_at = [&](int y, int x) {
+    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+  };
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(image.width));
-  for (int band = 0; band < image.height; band += 6) {
-    const int rows = std::min(6, image.height - band);
+  for (int band = 0; band < height; band += 6) {
+    const int first = std::max(band, top) - top;  // the band's image rows [first, last)
+    const int last = std::min(band + 6, height) - top;
     std::array<bool, MAX_COLOURS> present{};
-    for (int r = 0; r < rows; ++r)
-      for (int x = 0; x < image.width; ++x)
-        present[indices[static_cast<std::size_t>(band + r) * static_cast<std::size_t>(image.width) +
-                        static_cast<std::size_t>(x)]] = true;
+    for (int y = first; y < last; ++y)
+      for (int x = 0; x < image.width; ++x) present[index_at(y, x)] = true;
     bool first_pass = true;
     for (std::size_t colour = 0; colour < palette.size(); ++colour) {
       if (!present[colour]) continue;
-      int last = -1;  // the last column with a sixel of this colour
+      int end = -1;  // the last column with a sixel of this colour
       for (int x = 0; x < image.width; ++x) {
         std::uint8_t b = 0;
-        for (int r = 0; r < rows; ++r)
-          if (indices[static_cast<std::size_t>(band + r) * static_cast<std::size_t>(image.width) +
-                      static_cast<std::size_t>(x)] == colour)
-            b |= static_cast<std::uint8_t>(1U << r);
+        for (int y = first; y < last; ++y)
+          if (index_at(y, x) == colour) b |= static_cast<std::uint8_t>(1U << (y + top - band));
         bits[static_cast<std::size_t>(x)] = b;
-        if (b != 0) last = x;
+        if (b != 0) end = x;
       }
       if (!first_pass) out += '$';  // back to the band's start for the next colour
       first_pass = false;
       out += '#' + std::to_string(colour);
-      for (int x = 0; x <= last;) {
+      if (left > 0) put_run(out, '?', left);
+      for (int x = 0; x <= end;) {
         const char sixel = static_cast<char>(63 + bits[static_cast<std::size_t>(x)]);
         int run = 1;
-        while (x + run <= last && bits[static_cast<std::size_t>(x + run)] == bits[static_cast<std::size_t>(x)]) ++run;
+        while (x + run <= end && bits[static_cast<std::size_t>(x + run)] == bits[static_cast<std::size_t>(x)]) ++run;
         put_run(out, sixel, run);
         x += run;
       }
     }
-    if (band + 6 < image.height) out += '-';
+    if (band + 6 < height) out += '-';
   }
   out += "\x1b\\";
   return out;

@@ -10,5 +10,9 @@
 namespace host::terminal {
 
 std::string encode_sixel(const PixelRect& image);
+// The same pixels at (`left`, `top`) of a larger image whose other pixels are left unset, so the
+// terminal keeps what it shows there (background mode 1): an image that must start at the top
+// left of the screen draws only this rectangle.
+std::string encode_sixel(const PixelRect& image, int left, int top);
 
 }  // namespace host::terminal
