@@ -1,8 +1,10 @@
 #include "host/terminal/pixel_screen.h"
 
+#include <algorithm>
 #include <span>
 
 #include "host/terminal/kitty_graphics.h"
+#include "host/terminal/sixel_encoder.h"
 
 namespace host::terminal {
 
@@ -40,5 +42,49 @@ void PixelScreen::update(const pc::Frame& frame, int column, int row, std::strin
 }
 
 std::string PixelScreen::removal() { return kitty_remove(IMAGE_ID); }
+
+// --- sixel terminals ---
+// Text written over a sixel image erases it cell by cell, and a new image covers whole cells of
+// the old, so what is drawn is always whole cells. An image drawn at the cursor (scrolling mode)
+// scrolls the screen in xterm as soon as a band of six pixel rows other than its last one
+// touches the bottom row; display mode draws from the top left of the screen and never
+// scrolls, so each image is that large, set only in the rectangle (the rest is skipped, a few
+// bytes a band). The cursor is put home for terminals that take the mode the other way round.
+
+render::Area PixelScreen::sixel_cells(const pc::Frame& frame, ScreenEncoder::Cells text, int visible_rows) {
+  const int cell_w = area_.area_width / 80, cell_h = area_.area_height / 25;
+  const bool changed = renderer_.render(frame);
+  int c0 = 80, r0 = 25, c1 = 0, r1 = 0;  // cells [c0, c1) x [r0, r1)
+  if (whole_) {
+    scaler_.draw(renderer_.image(), {0, 0, render::WIDTH, render::HEIGHT}, canvas_, area_.area_width);
+    c0 = r0 = 0, c1 = 80, r1 = 25;
+  } else if (changed && renderer_.changed_area().w > 0) {
+    const render::Area d = scaler_.draw(renderer_.image(), renderer_.changed_area(), canvas_, area_.area_width);
+    if (d.w > 0 && d.h > 0) {
+      c0 = d.x / cell_w, r0 = d.y / cell_h;
+      c1 = (d.x + d.w + cell_w - 1) / cell_w, r1 = (d.y + d.h + cell_h - 1) / cell_h;
+    }
+  }
+  if (text.columns > 0) {
+    c0 = std::min(c0, text.column), r0 = std::min(r0, text.row);
+    c1 = std::max(c1, text.column + text.columns), r1 = std::max(r1, text.row + text.rows);
+  }
+  whole_ = false;
+  r1 = std::min(r1, visible_rows);
+  if (c1 <= c0 || r1 <= r0) return {};
+  return {c0 * cell_w, r0 * cell_h, (c1 - c0) * cell_w, (r1 - r0) * cell_h};
+}
+
+void PixelScreen::update_sixel(const pc::Frame& frame, int column, int row, ScreenEncoder::Cells text,
+                               int terminal_rows, std::string& out) {
+  const render::Area cells = sixel_cells(frame, text, std::min(25, terminal_rows - row));
+  if (cells.w == 0) return;
+  const int cell_w = area_.area_width / 80, cell_h = area_.area_height / 25;
+  out += "\x1b" "7\x1b[?80h\x1b[H";
+  out += encode_sixel(rect(cells), column * cell_w + cells.x, row * cell_h + cells.y);
+  out += "\x1b[?80l\x1b" "8";
+}
+
+std::string PixelScreen::sixel_removal() { return "\x18\x1b[?80l"; }
 
 }  // namespace host::terminal

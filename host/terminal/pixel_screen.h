@@ -9,6 +9,7 @@
 
 #include "host/terminal/pixel_mode.h"
 #include "host/terminal/pixel_rect.h"
+#include "host/terminal/screen_encoder.h"
 #include "pc/vga_state.h"
 #include "render/render.h"
 #include "render/scaler.h"
@@ -33,10 +34,23 @@ class PixelScreen {
   // What takes the picture off the terminal.
   static std::string removal();
 
+  // --- sixel terminals ---
+  // The same for a terminal that draws sixel images: the changed rectangle widened to whole
+  // cells, and to the cells the text layer just rewrote (`text`), where the terminal erased the
+  // picture. Only the screen's rows above `terminal_rows` are drawn. Each image is drawn in sixel
+  // display mode, which never scrolls: from the screen's top left, set only in the rectangle,
+  // the cursor kept.
+  void update_sixel(const pc::Frame& frame, int column, int row, ScreenEncoder::Cells text, int terminal_rows,
+                    std::string& out);
+  // What a stop or an end writes before the rest of the restore: a cut image ended, display mode off.
+  static std::string sixel_removal();
+
   const PixelArea& area() const { return area_; }
 
  private:
   PixelRect rect(render::Area a) const;
+  // The canvas rectangle to draw for this frame, in whole cells; none when nothing changed.
+  render::Area sixel_cells(const pc::Frame& frame, ScreenEncoder::Cells text, int visible_rows);
 
   PixelArea area_{};
   render::Renderer renderer_;
