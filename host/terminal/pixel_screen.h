@@ -51,12 +51,21 @@ class PixelScreen {
   PixelRect rect(render::Area a) const;
   // The canvas rectangle to draw for this frame, in whole cells; none when nothing changed.
   render::Area sixel_cells(const pc::Frame& frame, ScreenEncoder::Cells text, int visible_rows);
+  // The rectangle cut into images of whole cells that each hold at most SIXEL_COLOURS colours.
+  void sixel_tiles(render::Area cells, std::vector<render::Area>& tiles);
+  // Marks the colours of `a` counted; returns how many are counted now.
+  std::size_t count_colours(render::Area a);
+  // Forgets the colours counted after the first `keep`.
+  void uncount_colours(std::size_t keep);
 
   PixelArea area_{};
   render::Renderer renderer_;
   render::Scaler scaler_;
   std::vector<std::uint32_t> canvas_;
   bool whole_ = true;
+  std::vector<std::uint8_t> sixel_seen_;     // by sixel_colour(): in the strip being counted
+  std::vector<std::uint32_t> sixel_counted_;  // the colours marked in sixel_seen_
+  std::vector<render::Area> sixel_tiles_;
 };
 
 }  // namespace host::terminal

@@ -11,7 +11,7 @@
 namespace host::terminal {
 namespace {
 
-constexpr std::size_t MAX_COLOURS = 256;
+constexpr std::size_t MAX_COLOURS = SIXEL_COLOURS;
 
 int percent(std::uint32_t level) { return static_cast<int>((level * 100 + 127) / 255); }
 
@@ -41,6 +41,11 @@ void put_run(std::string& out, char sixel, int count) {
 
 }  // namespace
 
+std::uint32_t sixel_colour(std::uint32_t rgb) {
+  return static_cast<std::uint32_t>((percent((rgb >> 16) & 0xFF) * 101 + percent((rgb >> 8) & 0xFF)) * 101 +
+                                    percent(rgb & 0xFF));
+}
+
 std::string encode_sixel(const PixelRect& image) { return encode_sixel(image, 0, 0); }
 
 std::string encode_sixel(const PixelRect& image, int left, int top) {
@@ -51,17 +56,18 @@ std::string encode_sixel(const PixelRect& image, int left, int top) {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const std::uint32_t rgb = image.at(x, y) & 0xFFFFFF;
-      auto found = index_of.find(rgb);
+      const std::uint32_t key = sixel_colour(rgb);
+      auto found = index_of.find(key);
       std::uint8_t index;
       if (found != index_of.end()) {
         index = found->second;
       } else if (palette.size() < MAX_COLOURS) {
         index = static_cast<std::uint8_t>(palette.size());
         palette.push_back(rgb);
-        index_of.emplace(rgb, index);
+        index_of.emplace(key, index);
       } else {
         index = static_cast<std::uint8_t>(nearest(palette, rgb));
-        index_of.emplace(rgb, index);
+        index_of.emplace(key, index);
       }
       indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] =
           index;
