@@ -82,38 +82,42 @@ std::string encode_sixel(const PixelRect& image, int left, int top) {
   }
 
   // Bands of the whole image; the rows above `top` and the columns left of `left` stay unset.
-  const auto index_at = [&](int y, int x) {
-    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
-  };
-  std::vector<std::uint8_t> bits(static_cast<std::size_t>(image.width));
+  // One pass over a band sorts its sixels by colour (`grid`, a row of columns a colour), with the
+  // columns each colour spans; each colour's pass then starts at its first column.
+  const std::size_t w = static_cast<std::size_t>(image.width);
+  std::vector<std::uint8_t> grid(palette.size() * w);
+  std::array<int, MAX_COLOURS> lo, hi;
   for (int band = 0; band < height; band += 6) {
     const int first = std::max(band, top) - top;  // the band's image rows [first, last)
     const int last = std::min(band + 6, height) - top;
-    std::array<bool, MAX_COLOURS> present{};
-    for (int y = first; y < last; ++y)
-      for (int x = 0; x < image.width; ++x) present[index_at(y, x)] = true;
+    lo.fill(image.width);
+    hi.fill(-1);
+    for (int y = first; y < last; ++y) {
+      const std::uint8_t bit = static_cast<std::uint8_t>(1U << (y + top - band));
+      const std::uint8_t* row = indices.data() + static_cast<std::size_t>(y) * w;
+      for (int x = 0; x < image.width; ++x) {
+        const std::uint8_t c = row[x];
+        grid[c * w + static_cast<std::size_t>(x)] |= bit;
+        lo[c] = std::min(lo[c], x);
+        hi[c] = std::max(hi[c], x);
+      }
+    }
     bool first_pass = true;
     for (std::size_t colour = 0; colour < palette.size(); ++colour) {
-      if (!present[colour]) continue;
-      int end = -1;  // the last column with a sixel of this colour
-      for (int x = 0; x < image.width; ++x) {
-        std::uint8_t b = 0;
-        for (int y = first; y < last; ++y)
-          if (index_at(y, x) == colour) b |= static_cast<std::uint8_t>(1U << (y + top - band));
-        bits[static_cast<std::size_t>(x)] = b;
-        if (b != 0) end = x;
-      }
+      if (hi[colour] < 0) continue;
+      std::uint8_t* bits = grid.data() + colour * w;
       if (!first_pass) out += '$';  // back to the band's start for the next colour
       first_pass = false;
       out += '#' + std::to_string(colour);
-      if (left > 0) put_run(out, '?', left);
-      for (int x = 0; x <= end;) {
-        const char sixel = static_cast<char>(63 + bits[static_cast<std::size_t>(x)]);
+      put_run(out, '?', left + lo[colour]);
+      for (int x = lo[colour]; x <= hi[colour];) {
+        const char sixel = static_cast<char>(63 + bits[x]);
         int run = 1;
-        while (x + run <= end && bits[static_cast<std::size_t>(x + run)] == bits[static_cast<std::size_t>(x)]) ++run;
+        while (x + run <= hi[colour] && bits[x + run] == bits[x]) ++run;
         put_run(out, sixel, run);
         x += run;
       }
+      std::fill(bits + lo[colour], bits + hi[colour] + 1, std::uint8_t{0});
     }
     if (band + 6 < height) out += '-';
   }
