@@ -59,7 +59,8 @@ render::Area PixelScreen::sixel_cells(const pc::Frame& frame, ScreenEncoder::Cel
     scaler_.draw(renderer_.image(), {0, 0, render::WIDTH, render::HEIGHT}, canvas_, area_.area_width);
     c0 = r0 = 0, c1 = 80, r1 = 25;
   } else if (changed && renderer_.changed_area().w > 0) {
-    const render::Area d = scaler_.draw(renderer_.image(), renderer_.changed_area(), canvas_, area_.area_width);
+    const render::Area d =
+        scaler_.draw(renderer_.image(), renderer_.changed_area(), canvas_, area_.area_width);
     if (d.w > 0 && d.h > 0) {
       c0 = d.x / cell_w, r0 = d.y / cell_h;
       c1 = (d.x + d.w + cell_w - 1) / cell_w, r1 = (d.y + d.h + cell_h - 1) / cell_h;
@@ -78,7 +79,8 @@ render::Area PixelScreen::sixel_cells(const pc::Frame& frame, ScreenEncoder::Cel
 std::size_t PixelScreen::count_colours(render::Area a) {
   sixel_seen_.resize(101 * 101 * 101);
   for (int y = a.y; y < a.y + a.h; ++y) {
-    const std::uint32_t* line = canvas_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.area_width);
+    const std::uint32_t* line =
+        canvas_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.area_width);
     for (int x = a.x; x < a.x + a.w; ++x) {
       const std::uint32_t c = sixel_colour(line[x] & 0xFFFFFF);
       if (sixel_seen_[c] == 0) sixel_seen_[c] = 1, sixel_counted_.push_back(c);
@@ -140,10 +142,14 @@ void PixelScreen::update_sixel(const pc::Frame& frame, int column, int row, Scre
   if (cells.w == 0) return;
   const int cell_w = area_.area_width / 80, cell_h = area_.area_height / 25;
   sixel_tiles(cells, sixel_tiles_);
-  out += "\x1b" "7\x1b[?80h\x1b[H";
+  out +=
+      "\x1b"
+      "7\x1b[?80h\x1b[H";
   for (const render::Area& tile : sixel_tiles_)
     out += encode_sixel(rect(tile), column * cell_w + tile.x, row * cell_h + tile.y);
-  out += "\x1b[?80l\x1b" "8";
+  out +=
+      "\x1b[?80l\x1b"
+      "8";
 }
 
 std::string PixelScreen::sixel_removal() { return "\x18\x1b[?80l"; }

@@ -52,7 +52,8 @@ std::string encode_sixel(const PixelRect& image, int left, int top) {
   // Palette indices, in order of first appearance.
   std::vector<std::uint32_t> palette;
   std::unordered_map<std::uint32_t, std::uint8_t> index_of;
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(image.width) *
+                                    static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const std::uint32_t rgb = image.at(x, y) & 0xFFFFFF;
@@ -69,8 +70,8 @@ std::string encode_sixel(const PixelRect& image, int left, int top) {
         index = static_cast<std::uint8_t>(nearest(palette, rgb));
         index_of.emplace(key, index);
       }
-      indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] =
-          index;
+      indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+              static_cast<std::size_t>(x)] = index;
     }
   }
 
@@ -78,7 +79,8 @@ std::string encode_sixel(const PixelRect& image, int left, int top) {
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
   for (std::size_t i = 0; i < palette.size(); ++i) {
     out += '#' + std::to_string(i) + ";2;" + std::to_string(percent(palette[i] >> 16)) + ';' +
-           std::to_string(percent((palette[i] >> 8) & 0xFF)) + ';' + std::to_string(percent(palette[i] & 0xFF));
+           std::to_string(percent((palette[i] >> 8) & 0xFF)) + ';' +
+           std::to_string(percent(palette[i] & 0xFF));
   }
 
   // Bands of the whole image; the rows above `top` and the columns left of `left` stay unset.

@@ -58,11 +58,13 @@ int mismatches(const Pixels& shot, const Pixels& expected, int limit) {
 
 // The simulator's frames [first, last] after `keys`, each scaled as the host scales it onto
 // 80x25 cells of cell_w x cell_h pixels.
-std::vector<Pixels> expected_frames(const std::string& dir, const std::string& keys, int first, int last, int cell_w,
-                                    int cell_h) {
+std::vector<Pixels> expected_frames(const std::string& dir, const std::string& keys, int first, int last,
+                                    int cell_w, int cell_h) {
   testing_support::write_file(dir + "/sim.keys", keys);
-  std::vector<std::string> argv = {VELQ_SIM_PATH, "--keys", dir + "/sim.keys", "--frames", std::to_string(last + 1)};
-  for (int f = first; f <= last; ++f) argv.insert(argv.end(), {"--png", std::to_string(f) + ":" + dir + "/" + std::to_string(f) + ".png"});
+  std::vector<std::string> argv = {VELQ_SIM_PATH, "--keys", dir + "/sim.keys", "--frames",
+                                   std::to_string(last + 1)};
+  for (int f = first; f <= last; ++f)
+    argv.insert(argv.end(), {"--png", std::to_string(f) + ":" + dir + "/" + std::to_string(f) + ".png"});
   const testing_support::RunResult r = testing_support::run(argv);
   EXPECT_TRUE(r.status == 124 || r.status == 18) << r.err;
   const host::terminal::PixelArea a = host::terminal::picture_area(cell_w, cell_h);
@@ -76,7 +78,8 @@ std::vector<Pixels> expected_frames(const std::string& dir, const std::string& k
     EXPECT_EQ(png.height, render::HEIGHT);
     if (png.pixels.size() != image->size()) return {};
     for (std::size_t i = 0; i < image->size(); ++i) (*image)[i] = png.pixels[i] | 0xFF000000;
-    Pixels canvas(static_cast<std::size_t>(a.area_width) * static_cast<std::size_t>(a.area_height), 0xFF000000);
+    Pixels canvas(static_cast<std::size_t>(a.area_width) * static_cast<std::size_t>(a.area_height),
+                  0xFF000000);
     scaler.draw(*image, {0, 0, render::WIDTH, render::HEIGHT}, canvas, a.area_width);
     out.push_back(std::move(canvas));
   }
@@ -85,7 +88,8 @@ std::vector<Pixels> expected_frames(const std::string& dir, const std::string& k
 
 void write_ppm(const std::string& path, const Pixels& p, int width, int height) {
   std::string out = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  for (const std::uint32_t c : p) out += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+  for (const std::uint32_t c : p)
+    out += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
   testing_support::write_file(path, out);
 }
 
@@ -213,7 +217,8 @@ TEST_F(SixelSession, XtermShowsTheSimulatorsFramesAndNothingAfterTheEnd) {
   // The menu: its pulse at some frame of one period.
   const std::vector<Pixels> menu = expected_frames(dir_, "", 300, 460, cell_w, cell_h);
   ASSERT_FALSE(menu.empty());
-  EXPECT_LE(x.best_match(menu, 30s, dir_ + "/menu"), XTERM_STRAYS) << "pixels differ from every frame of the menu's pulse";
+  EXPECT_LE(x.best_match(menu, 30s, dir_ + "/menu"), XTERM_STRAYS)
+      << "pixels differ from every frame of the menu's pulse";
 
   // The tutorial after End, once its scroll has come to rest.
   x.key("Down");
@@ -223,7 +228,8 @@ TEST_F(SixelSession, XtermShowsTheSimulatorsFramesAndNothingAfterTheEnd) {
   x.key("End");
   const std::vector<Pixels> tutorial = expected_frames(dir_, TUTORIAL_KEYS, 1500, 1520, cell_w, cell_h);
   ASSERT_FALSE(tutorial.empty());
-  EXPECT_LE(x.best_match(tutorial, 40s, dir_ + "/tutorial"), XTERM_STRAYS) << "pixels differ from the tutorial's end";
+  EXPECT_LE(x.best_match(tutorial, 40s, dir_ + "/tutorial"), XTERM_STRAYS)
+      << "pixels differ from the tutorial's end";
 
   x.key("Escape");
   x.key("Escape");
