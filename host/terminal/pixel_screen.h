@@ -37,7 +37,7 @@ class PixelScreen {
   // --- sixel terminals ---
   // The same for a terminal that draws sixel images: the changed rectangle widened to whole
   // cells, and to the cells the text layer just rewrote (`text`), where the terminal erased the
-  // picture. Only the screen's rows above `terminal_rows` are drawn. Each image is drawn in sixel
+  // picture. Only the rows on the terminal (of `terminal_rows`) are drawn. Each image is drawn in sixel
   // display mode, which never scrolls: from the screen's top left, set only in the rectangle,
   // the cursor kept.
   void update_sixel(const pc::Frame& frame, int column, int row, ScreenEncoder::Cells text, int terminal_rows,
