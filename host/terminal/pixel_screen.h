@@ -9,6 +9,7 @@
 
 #include "host/terminal/pixel_mode.h"
 #include "host/terminal/pixel_rect.h"
+#include "host/terminal/screen_encoder.h"
 #include "pc/vga_state.h"
 #include "render/render.h"
 #include "render/scaler.h"
@@ -33,10 +34,29 @@ class PixelScreen {
   // What takes the picture off the terminal.
   static std::string removal();
 
+  // --- sixel terminals ---
+  // The same for a terminal that draws sixel images: the changed rectangle widened to whole
+  // cells, and to the cells the text layer just rewrote (`text`), where the terminal erased the
+  // picture. Only the rows on the terminal (of `terminal_rows`) are drawn. Each image is drawn in sixel
+  // display mode, which never scrolls: from the screen's top left, set only in the rectangle,
+  // the cursor kept.
+  void update_sixel(const pc::Frame& frame, int column, int row, ScreenEncoder::Cells text, int terminal_rows,
+                    std::string& out);
+  // What a stop or an end writes before the rest of the restore: a cut image ended, display mode off.
+  static std::string sixel_removal();
+
   const PixelArea& area() const { return area_; }
 
  private:
   PixelRect rect(render::Area a) const;
+  // The canvas rectangle to draw for this frame, in whole cells; none when nothing changed.
+  render::Area sixel_cells(const pc::Frame& frame, ScreenEncoder::Cells text, int visible_rows);
+  // The rectangle cut into images of whole cells that each hold at most SIXEL_COLOURS colours.
+  void sixel_tiles(render::Area cells, std::vector<render::Area>& tiles);
+  // Marks the colours of `a` counted; returns how many are counted now.
+  std::size_t count_colours(render::Area a);
+  // Forgets the colours counted after the first `keep`.
+  void uncount_colours(std::size_t keep);
 
   PixelArea area_{};
   render::Renderer renderer_;
@@ -44,6 +64,9 @@ class PixelScreen {
   std::vector<std::uint32_t> canvas_;
   bool whole_ = true;
   bool shown_ = false;  // a picture was sent: the next whole one replaces it
+  std::vector<std::uint8_t> sixel_seen_;      // by sixel_colour(): in the strip being counted
+  std::vector<std::uint32_t> sixel_counted_;  // the colours marked in sixel_seen_
+  std::vector<render::Area> sixel_tiles_;
 };
 
 }  // namespace host::terminal

@@ -119,6 +119,7 @@ std::pair<int, int> ScreenEncoder::origin() const {
 }
 
 bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
+  written_ = {};
   if (fit() == Fit::TooSmall) {
     const std::size_t before = out.size();
     encode_too_small(out);
@@ -155,6 +156,7 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   }
 
   int cursor_row = -1, cursor_col = -1;  // where the terminal's cursor stands, if known
+  int first_row = rows, last_row = -1, first_col = pc::SCREEN_COLUMNS, last_col = -1;  // the cells written
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < pc::SCREEN_COLUMNS; ++col) {
       const std::size_t i = static_cast<std::size_t>(row) * pc::SCREEN_COLUMNS + static_cast<std::size_t>(col);
@@ -172,8 +174,11 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
       utf8::append(out, cp437::to_unicode[c.code]);
       cursor_row = row;
       cursor_col = col + 1;
+      first_row = std::min(first_row, row), last_row = row;
+      first_col = std::min(first_col, col), last_col = std::max(last_col, col);
     }
   }
+  if (last_row >= 0) written_ = {first_col, first_row, last_col - first_col + 1, last_row - first_row + 1};
   valid_ = true;
   too_small_shown_ = false;
   if (!full && cursor_row < 0) {

@@ -36,6 +36,15 @@ class ScreenEncoder {
   // nothing) when the terminal already shows it.
   bool encode(const pc::Frame& frame, std::string& out);
 
+  // The screen's cells (0-based) the last encode wrote, as one rectangle holding them all;
+  // columns == 0 when it wrote none. A terminal that draws pictures may lose them there.
+  struct Cells {
+    int column = 0, row = 0, columns = 0, rows = 0;
+  };
+  Cells written() const { return written_; }
+  // The terminal's rows, as given to resize.
+  int terminal_rows() const { return rows_; }
+
  private:
   struct Pen {
     std::uint32_t fg = 0, bg = 0;  // 0xRRGGBB, or a 256-colour index
@@ -55,6 +64,7 @@ class ScreenEncoder {
   int columns_ = 0, rows_ = 0;
   bool valid_ = false;
   bool too_small_shown_ = false;
+  Cells written_;
   std::array<Cell, pc::SCREEN_CELLS> shown_{};
   // The terminal's colours after the last encode, when known: a frame that changes only the
   // background sends only the background.

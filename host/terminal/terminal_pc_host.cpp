@@ -88,7 +88,10 @@ void TerminalPcHost::draw() {
   // The picture over the text, where it fits; the text under it stays for copying and reading.
   if (pixels_ && encoder_.fit() != ScreenEncoder::Fit::TooSmall) {
     const auto [column, row] = encoder_.origin();
-    pixels_->update(frame, column, row, out_);
+    if (sixel_)
+      pixels_->update_sixel(frame, column, row, encoder_.written(), encoder_.terminal_rows(), out_);
+    else
+      pixels_->update(frame, column, row, out_);
   }
   if (out_.empty()) return;
   if (!tty_.write_all(out_)) {
@@ -152,13 +155,10 @@ void TerminalPcHost::choose_pixels() {
     choice = choose_pixel_mode(asked, std::getenv("TMUX") != nullptr, answers, error);
   }
   if (!choice) choice = ModeChoice{PixelMode::Text, error};
-  if (choice->mode == PixelMode::Sixel) {
-    // Sixel images move the cursor and may scroll the screen at its last row; until they are
-    // placed safely the text stays.
-    choice = ModeChoice{PixelMode::Text, "no pixels: sixel pictures are not drawn yet"};
-  }
-  if (choice->mode == PixelMode::Kitty) {
-    tty_.remove_on_restore(PixelScreen::removal());
+  if (choice->mode != PixelMode::Text) {
+    // Sixel pictures go with the text under them, which the restore's screen switch takes away.
+    sixel_ = choice->mode == PixelMode::Sixel;
+    tty_.remove_on_restore(sixel_ ? PixelScreen::sixel_removal() : PixelScreen::removal());
     pixels_.emplace(answers.cell_width, answers.cell_height);
     redraw_ = true;
     draw();

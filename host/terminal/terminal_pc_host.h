@@ -104,6 +104,7 @@ class TerminalPcHost final : public pc::Host {
   const Clock::time_point started_ = Clock::now();
   bool pixels_chosen_ = false;
   std::optional<PixelScreen> pixels_;  // the VGA's pixels over the text, where the terminal shows pictures
+  bool sixel_ = false;                 // drawn as sixel images (else kitty graphics)
   std::vector<std::uint8_t> decoded_;
 };
 

@@ -96,6 +96,43 @@ TEST(SixelEncoder, TakesARectangleOfALargerCanvasAndCountsRuns) {
   EXPECT_EQ(s, "\x1bP0;1;0q\"1;1;20;6#0;2;100;100;100#0!20~\x1b\\");
 }
 
+// Placed at (left, top) of a larger image: the rectangle comes back there, every pixel above it
+// and left of it unset, whatever the band alignment. libsixel shows unset pixels black or white;
+// the card is kept off both so that a pixel set outside would show.
+TEST(SixelEncoder, ARectangleInsideALargerImageLeavesTheRestUnset) {
+  ASSERT_TRUE(have_tool("sixel2png")) << "libsixel's sixel2png (libsixel-bin) is needed";
+  struct Case {
+    int left, top, width, height;
+  };
+  for (const Case c : {Case{7, 9, 23, 14}, Case{0, 6, 12, 6}, Case{40, 0, 5, 13}, Case{1, 5, 9, 1}}) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    auto pixels = test_card(c.width, c.height);
+    for (auto& p : pixels) p = (p & 0x7F7F7F) | 0x202020;
+    const std::string dir = temp_dir("sixel");
+    write_file(std::filesystem::path(dir) / "in.six",
+               host::terminal::encode_sixel({pixels, c.width, c.height, c.width}, c.left, c.top));
+    const RunResult r = run({"sixel2png", "-i", dir + "/in.six", "-o", dir + "/out.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PngFile png = read_png(dir + "/out.png");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(png.width, c.left + c.width);
+    ASSERT_EQ(png.height, c.top + c.height);
+    int wrong = 0, set_outside = 0;
+    for (int y = 0; y < png.height; ++y)
+      for (int x = 0; x < png.width; ++x) {
+        const std::uint32_t p = png.pixels[static_cast<std::size_t>(y * png.width + x)];
+        if (x < c.left || y < c.top) {
+          set_outside += (p & 0xFFFFFF) != 0 && (p & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+        } else {
+          const std::uint32_t want = pixels[static_cast<std::size_t>((y - c.top) * c.width + (x - c.left))];
+          wrong += close(p & 0xFFFFFF, want) ? 0 : 1;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(set_outside, 0);
+  }
+}
+
 TEST(SixelEncoder, PastTwoHundredFiftySixColoursTheNearestIsUsed) {
   ASSERT_TRUE(have_tool("sixel2png")) << "libsixel's sixel2png (libsixel-bin) is needed";
   // 300 greys in a row: the first 256 exact, the rest their nearest among them.
