@@ -4,6 +4,8 @@
 
 // Module.velqPage is the object the page hands to the module when it makes it.
 
+// The bodies are the page's JavaScript, kept as written.
+// clang-format off
 EM_JS(void, velq_page_show, (const std::uint32_t* rgba, int x, int y, int w, int h, double frame),
       { Module.velqPage.show(HEAPU8.buffer, rgba, x, y, w, h, frame); });
 
@@ -39,6 +41,7 @@ EM_JS(void, velq_page_show_title, (int playing), {
   if (Module.velqTitle === undefined) Module.velqTitle = document.title; var dot = ' ' + String.fromCharCode(183) + ' '; document.title = playing ? Module.velqTitle + dot + 'Show' + dot + 'any key takes over' : Module.velqTitle; if (window.velquorinth && window.velquorinth.keepAwake) window.velquorinth.keepAwake(playing != 0); });
 EM_JS(void, velq_page_show_again, (), { Module.velqPage.again(); });
 EM_ASYNC_JS(void, velq_page_park, (), { await new Promise(function() {}); });
+// clang-format on
 
 namespace host::web {
 

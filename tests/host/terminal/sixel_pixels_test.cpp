@@ -41,9 +41,10 @@ int through_percent(int level) {
 
 // Pixels of `shot` farther than one step a channel from `expected` gone through percent; stops
 // counting past `limit`.
-int mismatches(const Pixels& shot, const Pixels& expected, int limit) {
+// Pixels that differ among the first `count` (the rows compared).
+int mismatches(const Pixels& shot, const Pixels& expected, int limit, std::size_t count) {
   int bad = 0;
-  for (std::size_t i = 0; i < shot.size() && bad <= limit; ++i) {
+  for (std::size_t i = 0; i < std::min(count, shot.size()) && bad <= limit; ++i) {
     for (const int shift : {16, 8, 0}) {
       const int want = through_percent(static_cast<int>((expected[i] >> shift) & 0xFF));
       const int got = static_cast<int>((shot[i] >> shift) & 0xFF);
@@ -151,7 +152,11 @@ class XtermSession {
       const PngFile shot = screenshot();
       if (!frames.empty() && shot.pixels.size() == frames[0].size()) {
         for (const Pixels& f : frames) {
-          const int m = mismatches(shot.pixels, f, best < 0 ? static_cast<int>(f.size()) : best);
+          // xterm leaves a picture's last pixel rows out on the screen's last text row (it
+          // draws bands only above it), so the pack's row 25, the terminal's last, keeps the
+          // text layer there; the rows above are compared.
+          const std::size_t compared = static_cast<std::size_t>(shot.width) * (shot.height - shot.height / 25);
+          const int m = mismatches(shot.pixels, f, best < 0 ? static_cast<int>(f.size()) : best, compared);
           if (best >= 0 && m >= best) continue;
           best = m;
           fs::copy_file(script.path("shot.png"), keep + ".png", fs::copy_options::overwrite_existing);
@@ -238,7 +243,7 @@ TEST_F(SixelSession, XtermShowsTheSimulatorsFramesAndNothingAfterTheEnd) {
   std::this_thread::sleep_for(1s);
   const PngFile after = x.screenshot();
   EXPECT_GT(plain_share(after), 0.99);
-  EXPECT_GT(mismatches(after.pixels, menu.back(), static_cast<int>(after.pixels.size())),
+  EXPECT_GT(mismatches(after.pixels, menu.back(), static_cast<int>(after.pixels.size()), after.pixels.size()),
             static_cast<int>(after.pixels.size()) / 2);
 }
 
