@@ -54,8 +54,7 @@ void run_menu() {
     if (key_state[KEY_DOWN] != 0) move_selection(selection, menu_entries[selection].down);
     if (key_state[KEY_RIGHT] != 0 || key_state[KEY_TAB] != 0)
       move_selection(selection, menu_entries[selection].right);
-    if ((key_state[KEY_HOME] != 0 || key_state[KEY_PGUP] != 0) && selection > 0)
-      move_selection(selection, 0);
+    if ((key_state[KEY_HOME] != 0 || key_state[KEY_PGUP] != 0) && selection > 0) move_selection(selection, 0);
     if ((key_state[KEY_END] != 0 || key_state[KEY_PGDN] != 0) && selection < 11)
       move_selection(selection, 11);
     if (key_state[KEY_ENTER] != 0) open_entry(selection);

@@ -69,8 +69,9 @@ ExportResult export_pack(const std::string& dir) {
     const auto write = [&](PackFormat format) {
       return write_bytes(stem + std::string(pack_extension(format)), pack_file(p, format), r.error);
     };
-    if (!write(PackFormat::BinaryText) || !write(PackFormat::XBin) || !write_png(stem + ".png", whole.view(), r.error) ||
-        !write(PackFormat::Ansi) || !write(PackFormat::Utf8Ansi))
+    if (!write(PackFormat::BinaryText) || !write(PackFormat::XBin) ||
+        !write_png(stem + ".png", whole.view(), r.error) || !write(PackFormat::Ansi) ||
+        !write(PackFormat::Utf8Ansi))
       return r;
     for (const char* ext : {".bin", ".xb", ".png", ".ans", ".utf8.ans"}) r.written.push_back(stem + ext);
   }

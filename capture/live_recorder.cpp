@@ -7,8 +7,8 @@
 #include "capture/capture_name.h"
 #include "files/staged_file.h"
 #include "image/apng_writer.h"
-#include "pc/time.h"
 #include "image/gif_writer.h"
+#include "pc/time.h"
 #include "render/four_three.h"
 #include "render/render.h"
 
@@ -45,7 +45,7 @@ struct LiveRecorder::Session {
   // The encoder's thread only, until it is joined.
   render::Renderer renderer;
   std::unique_ptr<render::FourThree> stretched;  // none in the raw form
-  std::unique_ptr<image::ApngWriter> writer;  // one of the two
+  std::unique_ptr<image::ApngWriter> writer;     // one of the two
   std::unique_ptr<image::GifWriter> gif;
   std::uint64_t first_encoded = 0;
   std::thread encoder;
@@ -57,10 +57,11 @@ struct LiveRecorder::Session {
     const int w = stretched ? render::FOUR_THREE_WIDTH : render::WIDTH;
     const int h = stretched ? render::FOUR_THREE_HEIGHT : render::HEIGHT;
     if (kind == RecordingFile::Gif)
-      gif = std::make_unique<image::GifWriter>(file.stream(), w, h, image::GifPeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ});
+      gif = std::make_unique<image::GifWriter>(file.stream(), w, h,
+                                               image::GifPeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ});
     else
-      writer = std::make_unique<image::ApngWriter>(file.stream(), w, h,
-                                                    image::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
+      writer = std::make_unique<image::ApngWriter>(
+          file.stream(), w, h, image::FramePeriod{pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, LEVEL);
   }
 
   bool any_frame() const { return gif ? gif->started() : writer->started(); }
@@ -70,7 +71,6 @@ struct LiveRecorder::Session {
                : writer->add_frame(number, view, area);
   }
   bool finish(std::uint64_t end) { return gif ? gif->finish(end) : writer->finish(end); }
-
 
   // The first write that fails stops the recording: its temporary file goes at once (a full
   // disk does not stay full until the user presses the key again), and nothing more is encoded.
@@ -123,8 +123,8 @@ LiveRecorder::~LiveRecorder() {
   if (session_) stop();
 }
 
-bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when, CaptureForm form,
-                         std::string& message, RecordingFile kind) {
+bool LiveRecorder::start(const std::string& folder, std::chrono::system_clock::time_point when,
+                         CaptureForm form, std::string& message, RecordingFile kind) {
   if (session_) {
     message = "Recording already running";
     return false;
@@ -209,7 +209,9 @@ StopResult LiveRecorder::stop() {
   r.ok = true;
   r.frames = end - s->first_encoded;
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(image::frames_to_ms(r.frames, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ})) / 1000);
+  std::snprintf(
+      seconds, sizeof seconds, "%.1f",
+      static_cast<double>(image::frames_to_ms(r.frames, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ})) / 1000);
   r.message = "Recording saved: " + r.path + " (" + seconds + " s" +
               (r.skipped ? ", " + std::to_string(r.skipped) + " frames skipped" : std::string()) + ")";
   return r;

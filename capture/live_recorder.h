@@ -35,8 +35,8 @@ namespace capture {
 
 struct StopResult {
   bool ok = false;
-  std::string path;     // the recording, when ok
-  std::string message;  // one line for the window or terminal title
+  std::string path;           // the recording, when ok
+  std::string message;        // one line for the window or terminal title
   std::uint64_t frames = 0;   // frames of the display the recording covers
   std::uint64_t skipped = 0;  // frames skipped because the encoder was behind
 };

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "capture/scene_formats.h"
-#include "render/whole_picture.h"
 #include "content/picture_table.h"
+#include "render/whole_picture.h"
 
 namespace capture {
 

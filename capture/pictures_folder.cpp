@@ -35,7 +35,8 @@ std::optional<std::string> quoted(std::string_view s) {
       if (rest != std::string_view::npos && s[i + 1 + rest] != '#') return std::nullopt;
       return out;
     }
-    if (c == '\\' && i + 1 < s.size() && std::string_view("\"\\$`").find(s[i + 1]) != std::string_view::npos) {
+    if (c == '\\' && i + 1 < s.size() &&
+        std::string_view("\"\\$`").find(s[i + 1]) != std::string_view::npos) {
       out += s[++i];
       continue;
     }
@@ -70,7 +71,8 @@ std::optional<std::string> pictures_dir_setting(std::string_view user_dirs, std:
     if (!value) continue;
     std::string path = *value;
     for (const std::string_view name : {"$HOME", "${HOME}"}) {
-      if (path.compare(0, name.size(), name) == 0 && (path.size() == name.size() || path[name.size()] == '/')) {
+      if (path.compare(0, name.size(), name) == 0 &&
+          (path.size() == name.size() || path[name.size()] == '/')) {
         path = home.empty() ? "" : std::string(home) + path.substr(name.size());
         break;
       }
@@ -83,7 +85,8 @@ std::optional<std::string> pictures_dir_setting(std::string_view user_dirs, std:
 
 std::string pictures_folder(const FolderEnvironment& env) {
   // Set in the environment, it comes first; relative paths are not allowed there either.
-  if (const std::string set = env.xdg_pictures_dir.value_or(""); !set.empty() && set.front() == '/' && is_folder(set))
+  if (const std::string set = env.xdg_pictures_dir.value_or("");
+      !set.empty() && set.front() == '/' && is_folder(set))
     return set;
   const std::string home = env.home.value_or("");
   // The base directory must be absolute; an empty or relative one is as if unset.

@@ -9,10 +9,10 @@
 namespace capture {
 
 struct Sauce {
-  std::string title;   // up to 35 characters
-  std::string author;  // up to 20
-  std::string group;   // up to 20
-  std::string date;    // CCYYMMDD
+  std::string title;            // up to 35 characters
+  std::string author;           // up to 20
+  std::string group;            // up to 20
+  std::string date;             // CCYYMMDD
   std::uint32_t file_size = 0;  // of the data before the record
   std::uint8_t data_type = 0;
   std::uint8_t file_type = 0;

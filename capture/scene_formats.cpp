@@ -52,7 +52,7 @@ std::string xbin(const Picture& p, const std::array<std::array<std::uint8_t, 3>,
   };
   word(COLUMNS);
   word(p.rows);
-  out += static_cast<char>(16);  // lines a glyph
+  out += static_cast<char>(16);                      // lines a glyph
   out += static_cast<char>(HAS_PALETTE | HAS_FONT);  // blink, 256 characters, uncompressed
   for (const auto& colour : palette)
     for (const std::uint8_t level : colour) out += static_cast<char>(level & 0x3F);

@@ -15,7 +15,7 @@ std::optional<std::string> read_whole_file(const std::string& path, std::string&
     error = std::strerror(errno);
     return std::nullopt;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     error = std::strerror(EISDIR);

@@ -17,7 +17,7 @@ std::array<std::atomic<const char*>, 4096> temporaries{};
 void remove_and_end(int sig) {
   for (auto& slot : temporaries)
     if (const char* name = slot.load(std::memory_order_acquire)) ::unlink(name);
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(sig, &dfl, nullptr);
@@ -28,9 +28,9 @@ void remove_and_end(int sig) {
 
 void remove_staged_files_on_signals() {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old{};
+    struct sigaction old {};
     if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = remove_and_end;
     sigemptyset(&sa.sa_mask);
     for (const int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, other);
@@ -42,7 +42,8 @@ void remove_staged_files_on_signals() {
 int list_temporary(const char* path) {
   for (std::size_t i = 0; i < temporaries.size(); ++i) {
     const char* empty = nullptr;
-    if (temporaries[i].compare_exchange_strong(empty, path, std::memory_order_acq_rel)) return static_cast<int>(i);
+    if (temporaries[i].compare_exchange_strong(empty, path, std::memory_order_acq_rel))
+      return static_cast<int>(i);
   }
   return -1;
 }

@@ -65,7 +65,7 @@ std::optional<Target> new_file(Target t, const std::string& dir, const std::stri
     error = line(t.path, ENOENT);
     return std::nullopt;
   }
-  struct stat ds{};
+  struct stat ds {};
   if (::stat(dir.c_str(), &ds) != 0) {
     error = line(t.path, errno);
     return std::nullopt;
@@ -90,10 +90,11 @@ std::optional<Target> new_file(Target t, const std::string& dir, const std::stri
 }
 
 // The name a dangling chain of links ends at.
-std::optional<std::string> end_of_links(const std::string& path, const std::string& shown, std::string& error) {
+std::optional<std::string> end_of_links(const std::string& path, const std::string& shown,
+                                        std::string& error) {
   std::string p = path;
   for (int links = 0;; ++links) {
-    struct stat ls{};
+    struct stat ls {};
     if (::lstat(p.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) return p;
     if (links == MAX_LINKS) {
       error = line(shown, ELOOP);
@@ -130,7 +131,7 @@ std::optional<Target> Target::resolve(const std::string& path, Links links, std:
   Target t;
   t.path = path;
   const bool follow = links == Links::follow;
-  struct stat st{};
+  struct stat st {};
   const int found = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
   if (found == 0 && !S_ISLNK(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) {
@@ -169,7 +170,7 @@ struct StagedFile::State {
   std::string path, rename_onto;
   bool in_place = false;
   std::FILE* stream = nullptr;
-  int device = -1;              // a device written at commit
+  int device = -1;               // a device written at commit
   std::unique_ptr<char[]> temp;  // the temporary file's name, while it exists
   int listed = -1;               // its slot in the list removed on signals
 
@@ -193,7 +194,8 @@ StagedFile& StagedFile::operator=(StagedFile&& o) noexcept {
 }
 StagedFile::~StagedFile() { discard(); }
 
-std::optional<StagedFile> StagedFile::open(const std::string& path, std::string& error, Links links, Devices devices) {
+std::optional<StagedFile> StagedFile::open(const std::string& path, std::string& error, Links links,
+                                           Devices devices) {
   const auto target = Target::resolve(path, links, error);
   if (!target) return std::nullopt;
   return open(*target, devices, error);

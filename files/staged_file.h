@@ -59,8 +59,8 @@ struct Target {
 class StagedFile {
  public:
   // Resolves `path` and starts the file; on failure `error` is one line.
-  static std::optional<StagedFile> open(const std::string& path, std::string& error, Links links = Links::follow,
-                                        Devices devices = Devices::at_commit);
+  static std::optional<StagedFile> open(const std::string& path, std::string& error,
+                                        Links links = Links::follow, Devices devices = Devices::at_commit);
   static std::optional<StagedFile> open(const Target& target, Devices devices, std::string& error);
 
   StagedFile(StagedFile&&) noexcept;

@@ -9,8 +9,8 @@ namespace host {
 struct CommandLine {
   bool help = false;
   bool version = false;
-  std::optional<std::string> play;  // show mode: the key script to play
-  bool show = false;                // show mode: the pack's own show (docs/show.keys, built in)
+  std::optional<std::string> play;        // show mode: the key script to play
+  bool show = false;                      // show mode: the pack's own show (docs/show.keys, built in)
   std::optional<std::string> export_dir;  // write the pictures there instead of showing them
 };
 

@@ -86,7 +86,8 @@ int show_pack(const host::RunOptions& options) {
       std::fprintf(stderr, "velquorinth: %s; drawing on the terminal\n", why.c_str());
       return host::terminal::run(options);
     }
-    std::fprintf(stderr, "velquorinth: %s, and there is no terminal (/dev/tty) to draw on instead\n", why.c_str());
+    std::fprintf(stderr, "velquorinth: %s, and there is no terminal (/dev/tty) to draw on instead\n",
+                 why.c_str());
     return 1;
   }
   if (host::terminal::terminal_available()) return host::terminal::run(options);

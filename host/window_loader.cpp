@@ -56,11 +56,14 @@ void WindowModule::load(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) {
     const char* why = dlerror();
-    error_ = "the window module " + shown(path) + " does not load: " + (why != nullptr ? why : "unknown error");
+    error_ =
+        "the window module " + shown(path) + " does not load: " + (why != nullptr ? why : "unknown error");
     return;
   }
-  auto* available = reinterpret_cast<int (*)(char*, std::size_t)>(dlsym(handle_, "velquorinth_window_display_available"));
-  auto* run = reinterpret_cast<int (*)(int (*)(pc::Host&), const RunOptions*)>(dlsym(handle_, "velquorinth_window_run"));
+  auto* available =
+      reinterpret_cast<int (*)(char*, std::size_t)>(dlsym(handle_, "velquorinth_window_display_available"));
+  auto* run = reinterpret_cast<int (*)(int (*)(pc::Host&), const RunOptions*)>(
+      dlsym(handle_, "velquorinth_window_run"));
   if (available == nullptr || run == nullptr) {
     error_ = "the window module " + shown(path) + " lacks its entry points";
     return;

@@ -24,7 +24,9 @@ class WindowModule {
   // True when a window can be opened; else `error` says what is wrong.
   bool display_available(std::string& error) const;
   // Runs the program in a window; `run_program` runs it on a live PC shown by the window.
-  int run(int (*run_program)(pc::Host&), const RunOptions& options) const { return run_(run_program, &options); }
+  int run(int (*run_program)(pc::Host&), const RunOptions& options) const {
+    return run_(run_program, &options);
+  }
 
  private:
   void load(const std::string& path);

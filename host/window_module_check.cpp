@@ -1,8 +1,8 @@
 #include "host/window_module_check.h"
 
 #include <elf.h>
-#include <link.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +60,7 @@ struct ElfKind {
   friend bool operator==(const ElfKind&, const ElfKind&) = default;
 };
 
-ElfKind kind_of(const ElfW(Ehdr)& header) {
+ElfKind kind_of(const ElfW(Ehdr) & header) {
   return {header.e_ident[EI_CLASS], header.e_ident[EI_DATA], static_cast<std::uint16_t>(header.e_machine)};
 }
 
@@ -72,7 +72,8 @@ std::optional<ElfKind> own_kind() {
 }
 
 std::string truncated(std::uint64_t size, std::uint64_t needed) {
-  return "is truncated (" + std::to_string(size) + " bytes, its contents need " + std::to_string(needed) + ")";
+  return "is truncated (" + std::to_string(size) + " bytes, its contents need " + std::to_string(needed) +
+         ")";
 }
 
 }  // namespace
@@ -88,15 +89,16 @@ std::optional<std::string> check_window_module(const std::string& path, std::str
   ElfW(Ehdr) header{};
   const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof header));
   if (!file.read_at(0, &header, head)) return std::string("cannot be read: ") + std::strerror(errno);
-  if (std::memcmp(header.e_ident, ELFMAG, std::min<std::size_t>(head, SELFMAG)) != 0) return std::string("is not an ELF file");
+  if (std::memcmp(header.e_ident, ELFMAG, std::min<std::size_t>(head, SELFMAG)) != 0)
+    return std::string("is not an ELF file");
   if (head < sizeof header) return truncated(size, sizeof header);
   // The class first: the fields below are read in this executable's class.
   const auto own = own_kind();
   if (!own) return std::string("cannot be compared with this executable (/proc/self/exe cannot be read)");
   if (kind_of(header) != *own) return std::string("is built for another kind of machine");
   if (header.e_type != ET_DYN) return std::string("is not a shared object");
-  if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shnum == 0 ||
-      header.e_shstrndx >= header.e_shnum)
+  if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_shentsize != sizeof(ElfW(Shdr)) ||
+      header.e_shnum == 0 || header.e_shstrndx >= header.e_shnum)
     return std::string("has a damaged ELF header");
 
   // Every byte the loader maps, and the tables read here, must lie inside the file.
@@ -108,7 +110,7 @@ std::optional<std::string> check_window_module(const std::string& path, std::str
   if (!file.read_at(header.e_phoff, segments.data(), segments.size() * sizeof(ElfW(Phdr))))
     return std::string("cannot be read: ") + std::strerror(errno);
   std::uint64_t needed = std::max(*ph_end, *sh_end);
-  for (const ElfW(Phdr)& s : segments) {
+  for (const ElfW(Phdr) & s : segments) {
     const auto end = table_end(s.p_offset, s.p_filesz, 1);
     if (!end) return std::string("has a damaged program header");
     needed = std::max(needed, *end);
@@ -123,15 +125,17 @@ std::optional<std::string> check_window_module(const std::string& path, std::str
   const auto names_end = table_end(names.sh_offset, names.sh_size, 1);
   if (!names_end || *names_end > size) return truncated(size, names_end.value_or(UINT64_MAX));
   constexpr std::string_view wanted = VELQ_WINDOW_MODULE_SECTION;
-  for (const ElfW(Shdr)& s : sections) {
+  for (const ElfW(Shdr) & s : sections) {
     if (s.sh_name >= names.sh_size || names.sh_size - s.sh_name < wanted.size() + 1) continue;
     char name[wanted.size() + 1];
     if (!file.read_at(names.sh_offset + s.sh_name, name, sizeof name)) continue;
     if (std::string_view(name, sizeof name) != std::string_view(wanted.data(), wanted.size() + 1)) continue;
     const auto end = table_end(s.sh_offset, s.sh_size, 1);
-    if (s.sh_type != SHT_PROGBITS || !end || *end > size || s.sh_size > 256) return std::string("has a damaged version mark");
+    if (s.sh_type != SHT_PROGBITS || !end || *end > size || s.sh_size > 256)
+      return std::string("has a damaged version mark");
     std::string version(static_cast<std::size_t>(s.sh_size), '\0');
-    if (!file.read_at(s.sh_offset, version.data(), version.size())) return std::string("cannot be read: ") + std::strerror(errno);
+    if (!file.read_at(s.sh_offset, version.data(), version.size()))
+      return std::string("cannot be read: ") + std::strerror(errno);
     version = version.substr(0, version.find('\0'));
     if (version != expected_version)
       return "is " + quoted(version) + ", but this velquorinth needs " + quoted(expected_version);

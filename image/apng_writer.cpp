@@ -102,8 +102,7 @@ struct ApngWriter::Impl {
   }
 
   bool write_header() {
-    if (std::fwrite(png::SIGNATURE, 1, sizeof png::SIGNATURE, file) != sizeof png::SIGNATURE)
-      return fail();
+    if (std::fwrite(png::SIGNATURE, 1, sizeof png::SIGNATURE, file) != sizeof png::SIGNATURE) return fail();
     std::vector<std::uint8_t> ihdr;
     put_u32(ihdr, static_cast<std::uint32_t>(width));
     put_u32(ihdr, static_cast<std::uint32_t>(height));
@@ -224,8 +223,7 @@ struct ApngWriter::Impl {
       left -= static_cast<long>(n);
     }
     std::rewind(body.get());
-    if (std::fseek(file, 0, SEEK_SET) != 0 || ::ftruncate(::fileno(file), 0) != 0)
-      return fail();
+    if (std::fseek(file, 0, SEEK_SET) != 0 || ::ftruncate(::fileno(file), 0) != 0) return fail();
     const std::vector<std::uint32_t> old_colours = colours;
     palette = false;
     if (!write_header()) return false;
@@ -314,8 +312,7 @@ bool ApngWriter::finish(std::uint64_t end) {
   }
   if (!m.flush_pending(std::max(end, m.last_frame + 1)) || !m.chunk("IEND", {})) return false;
   const long end_offset = std::ftell(m.file);
-  if (std::fseek(m.file, m.actl_offset, SEEK_SET) != 0 || !m.chunk("acTL", m.actl()))
-    return m.fail();
+  if (std::fseek(m.file, m.actl_offset, SEEK_SET) != 0 || !m.chunk("acTL", m.actl())) return m.fail();
   if (m.palette) {
     std::vector<std::uint8_t> plte(3 * MAX_COLOURS, 0);
     for (std::size_t i = 0; i < m.colours.size(); ++i) {
@@ -323,11 +320,9 @@ bool ApngWriter::finish(std::uint64_t end) {
       plte[3 * i + 1] = static_cast<std::uint8_t>(m.colours[i] >> 8);
       plte[3 * i + 2] = static_cast<std::uint8_t>(m.colours[i]);
     }
-    if (std::fseek(m.file, m.plte_offset, SEEK_SET) != 0 || !m.chunk("PLTE", plte))
-      return m.fail();
+    if (std::fseek(m.file, m.plte_offset, SEEK_SET) != 0 || !m.chunk("PLTE", plte)) return m.fail();
   }
-  if (std::fseek(m.file, end_offset, SEEK_SET) != 0 || std::fflush(m.file) != 0)
-    return m.fail();
+  if (std::fseek(m.file, end_offset, SEEK_SET) != 0 || std::fflush(m.file) != 0) return m.fail();
   return true;
 }
 

@@ -18,8 +18,12 @@ inline constexpr std::uint32_t PHYS_PIXELS_PER_UNIT_Y = 20;
 using render::ImageView;
 
 // The pHYs values for an image: pixels a unit across, then down.
-inline std::uint32_t phys_x(const ImageView& image) { return image.square_pixels ? 1 : PHYS_PIXELS_PER_UNIT_X; }
-inline std::uint32_t phys_y(const ImageView& image) { return image.square_pixels ? 1 : PHYS_PIXELS_PER_UNIT_Y; }
+inline std::uint32_t phys_x(const ImageView& image) {
+  return image.square_pixels ? 1 : PHYS_PIXELS_PER_UNIT_X;
+}
+inline std::uint32_t phys_y(const ImageView& image) {
+  return image.square_pixels ? 1 : PHYS_PIXELS_PER_UNIT_Y;
+}
 
 // What a PNG holds of the pixels.
 enum class PngKind {

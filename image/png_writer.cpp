@@ -80,7 +80,7 @@ class ColourIndex {
 
  private:
   static constexpr std::uint32_t USED = 1u << 24;  // marks a taken slot (colours have 24 bits)
-  static constexpr std::size_t SLOTS = 1 << 10;  // 4 KiB of keys: in the first-level cache
+  static constexpr std::size_t SLOTS = 1 << 10;    // 4 KiB of keys: in the first-level cache
   static std::size_t slot_of(std::uint32_t rgb) { return (rgb * 2654435761u) >> (32 - 10); }
   std::vector<std::uint32_t> keys_ = std::vector<std::uint32_t>(SLOTS, 0);
   std::vector<png_byte> indices_ = std::vector<png_byte>(SLOTS, 0);
@@ -116,7 +116,8 @@ PngPixels pack(ImageView view) {
     }
   } else {
     for (const std::uint32_t c : colours)
-      out.palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+      out.palette.push_back(
+          {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
     if (colours.size() <= 16) {
       // Two pixels a byte, the left one in the high half; an odd last pixel fills a high half.
       out.stride = (width + 1) / 2;
@@ -124,7 +125,8 @@ PngPixels pack(ImageView view) {
       for (std::size_t y = 0; y < height; ++y) {
         const png_byte* from = index.data() + y * width;
         png_byte* to = out.data.data() + y * out.stride;
-        for (std::size_t x = 0; x + 1 < width; x += 2) to[x / 2] = static_cast<png_byte>(from[x] << 4 | from[x + 1]);
+        for (std::size_t x = 0; x + 1 < width; x += 2)
+          to[x / 2] = static_cast<png_byte>(from[x] << 4 | from[x + 1]);
         if (width % 2) to[width / 2] = static_cast<png_byte>(from[width - 1] << 4);
       }
     } else {
@@ -138,8 +140,8 @@ PngPixels pack(ImageView view) {
 }
 
 // Everything libpng touches lives in the caller, so a longjmp out of libpng skips no destructor.
-bool encode(std::FILE* file, int width, int height, const std::uint32_t (&phys)[2], PngPixels& pixels, bool picture,
-            PngErrors& errors) {
+bool encode(std::FILE* file, int width, int height, const std::uint32_t (&phys)[2], PngPixels& pixels,
+            bool picture, PngErrors& errors) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(errors.message, sizeof errors.message, "out of memory");
@@ -152,8 +154,8 @@ bool encode(std::FILE* file, int width, int height, const std::uint32_t (&phys)[
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), pixels.bit_depth, pixels.colour_type, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), pixels.bit_depth,
+               pixels.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!pixels.palette.empty())
     png_set_PLTE(png, info, pixels.palette.data(), static_cast<int>(pixels.palette.size()));
   if (picture) {

@@ -85,7 +85,8 @@ void EmulatedPc::advance_to(Ticks t, bool wake_on_interrupt) {
     // behind the wall clock (bytes waiting for their moment, or a deadline gone) does not sleep.
     using clock = std::chrono::steady_clock;
     const auto deadline = t == NEVER ? clock::time_point::max() : start_ + ticks_to_ns(t);
-    if (!scheduled_.empty() || (t != NEVER && deadline - real_now(host_) < SHORTEST_SLEEP) || host_ == nullptr) {
+    if (!scheduled_.empty() || (t != NEVER && deadline - real_now(host_) < SHORTEST_SLEEP) ||
+        host_ == nullptr) {
       cross_edges_up_to(t);
       now_ = t;
       return;

@@ -23,8 +23,7 @@ namespace pc {
 
 // Thrown out of a wait when the simulator's frame limit is reached.
 struct FrameLimitReached : std::runtime_error {
-  explicit FrameLimitReached(std::uint64_t f)
-      : std::runtime_error("frame limit reached"), frame(f) {}
+  explicit FrameLimitReached(std::uint64_t f) : std::runtime_error("frame limit reached"), frame(f) {}
   std::uint64_t frame;
 };
 

@@ -48,8 +48,9 @@ void FrameTraffic::roll_to(std::int64_t frame) {
   close_frame();  // the first frame without accesses, compared with the last that had some
   // The rest repeat that empty frame, each the one before.
   const std::int64_t empty = frame - frame_;
-  repeats_ = repeats_ > std::numeric_limits<std::int64_t>::max() - empty ? std::numeric_limits<std::int64_t>::max()
-                                                                        : repeats_ + empty;
+  repeats_ = repeats_ > std::numeric_limits<std::int64_t>::max() - empty
+                 ? std::numeric_limits<std::int64_t>::max()
+                 : repeats_ + empty;
   frame_ = frame;
 }
 

@@ -23,7 +23,7 @@ class FrameTraffic {
   void close_frame();
 
   static constexpr std::uint64_t EMPTY = 0xcbf29ce484222325u;  // the digest of no access
-  std::int64_t frame_ = 0;  // the frame whose accesses are being taken in
+  std::int64_t frame_ = 0;                                     // the frame whose accesses are being taken in
   std::uint64_t digest_ = EMPTY;
   bool input_ = false;
   bool have_previous_ = false;

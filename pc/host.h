@@ -26,8 +26,7 @@ class Host {
   // retrace every frame), the deadline lies up to EmulatedPc::IDLE_BOUND ahead, past frames the
   // PC has not run yet: it runs them at once when the wait returns, and bytes handed over then
   // go in at the moment the wait returned.
-  virtual void wait(std::chrono::steady_clock::time_point deadline,
-                    std::vector<std::uint8_t>& bytes) {
+  virtual void wait(std::chrono::steady_clock::time_point deadline, std::vector<std::uint8_t>& bytes) {
     (void)deadline;
     (void)bytes;
   }

@@ -48,8 +48,8 @@ void EmulatedPc::bios_keyboard_interrupt() {
           'b', 'n', 'm', ',', '.', '/', 0,   '*', 0,   ' '};
       // clang-format on
       const std::uint8_t ch = code < sizeof ascii ? static_cast<std::uint8_t>(ascii[code]) : 0;
-      const bool shift_key = code == 0x2A || code == 0x36 || code == 0x1D || code == 0x38 ||
-                             code == 0x3A || code == 0x45 || code == 0x46;
+      const bool shift_key = code == 0x2A || code == 0x36 || code == 0x1D || code == 0x38 || code == 0x3A ||
+                             code == 0x45 || code == 0x46;
       if (!shift_key) {
         bios_kbd_buffer_[bios_kbd_count_++] =
             static_cast<std::uint16_t>(code << 8 | (bios_e0_ && ch == 0 ? 0xE0 : ch));

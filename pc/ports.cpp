@@ -109,7 +109,8 @@ void EmulatedPc::outw(std::uint16_t port, std::uint16_t value) {
 }
 
 void EmulatedPc::note_access(std::uint8_t kind, std::uint16_t port, std::uint32_t value) {
-  traffic_.note(frame_at(now_), static_cast<std::uint64_t>(kind) << 48 | static_cast<std::uint64_t>(port) << 32 | value);
+  traffic_.note(frame_at(now_),
+                static_cast<std::uint64_t>(kind) << 48 | static_cast<std::uint64_t>(port) << 32 | value);
 }
 
 }  // namespace pc

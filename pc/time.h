@@ -9,9 +9,9 @@ namespace pc {
 using Ticks = std::int64_t;
 
 inline constexpr Ticks DOT_CLOCK_HZ = 28'322'000;
-inline constexpr Ticks FRAME_TICKS = 449 * 900;        // 404100 dots, 14.268 ms, 70.087 Hz
+inline constexpr Ticks FRAME_TICKS = 449 * 900;  // 404100 dots, 14.268 ms, 70.087 Hz
 inline constexpr Ticks HALF_FRAME_TICKS = FRAME_TICKS / 2;
-inline constexpr Ticks RETRACE_TICKS = 2 * 900;        // vertical sync: two lines
+inline constexpr Ticks RETRACE_TICKS = 2 * 900;  // vertical sync: two lines
 
 // Retrace F begins half a frame before the F-th frame boundary, so the program starts half a
 // frame before retrace 1.
@@ -39,8 +39,8 @@ constexpr Ticks next_edge(Ticks t) {
 inline constexpr Ticks NEVER = INT64_MAX;
 
 constexpr std::chrono::nanoseconds ticks_to_ns(Ticks t) {
-  return std::chrono::nanoseconds(static_cast<std::int64_t>(
-      static_cast<__int128>(t) * 1'000'000'000 / DOT_CLOCK_HZ));
+  return std::chrono::nanoseconds(
+      static_cast<std::int64_t>(static_cast<__int128>(t) * 1'000'000'000 / DOT_CLOCK_HZ));
 }
 
 constexpr Ticks ns_to_ticks(std::chrono::nanoseconds ns) {

@@ -1,7 +1,7 @@
 // The video BIOS, interrupt 10h: the services the console runtime and the program use.
-#include "pc/emulated_pc.h"
-
 #include <algorithm>
+
+#include "pc/emulated_pc.h"
 
 namespace pc {
 

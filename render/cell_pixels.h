@@ -38,8 +38,8 @@ inline const ByteTable& byte_table() {
 
 // Writes the nine pixels of a cell line: `mask` bit 8 the leftmost, bit 0 the ninth.
 // Returns the bits in which any new pixel differs from the old one.
-inline std::uint32_t write_line(std::uint32_t* out, const ByteTable& bytes, unsigned mask,
-                                std::uint32_t fg, std::uint32_t bg) {
+inline std::uint32_t write_line(std::uint32_t* out, const ByteTable& bytes, unsigned mask, std::uint32_t fg,
+                                std::uint32_t bg) {
   const Pixels4 bgv = {bg, bg, bg, bg};
   const std::uint32_t d = fg ^ bg;
   const Pixels4 diff = {d, d, d, d};
@@ -56,8 +56,8 @@ inline std::uint32_t write_line(std::uint32_t* out, const ByteTable& bytes, unsi
 }
 
 // The same for pixels p0..p1-1 of a line cut by the edge of the screen; `out` takes pixel p0.
-inline std::uint32_t write_part(std::uint32_t* out, unsigned mask, std::uint32_t fg, std::uint32_t bg,
-                                int p0, int p1) {
+inline std::uint32_t write_part(std::uint32_t* out, unsigned mask, std::uint32_t fg, std::uint32_t bg, int p0,
+                                int p1) {
   std::uint32_t changed = 0;
   for (int i = p0; i < p1; ++i, ++out) {
     const std::uint32_t px = (mask >> (8 - i)) & 1 ? fg : bg;

@@ -28,14 +28,14 @@ struct Renderer::Impl {
   Image image{};
   Area dirty_area{};  // what the last render changed
   bool drawn = false;
-  DisplayState shown;                           // the state the image shows
+  DisplayState shown;  // the state the image shows
   // The cells the image shows, from `shown.start` on, and those of the frame being drawn.
   std::array<std::array<std::uint16_t, MAX_SPAN>, 2> spans{};
   std::uint16_t* cells = spans[0].data();
   std::uint16_t* next = spans[1].data();
 
   std::array<GroupColours, MAX_GROUPS> groups{};
-  std::array<std::uint16_t, MAX_ROWS * (COLUMNS + 1)> dirty_cells{};  // row << 7 | column
+  std::array<std::uint16_t, MAX_ROWS*(COLUMNS + 1)> dirty_cells{};             // row << 7 | column
   std::array<std::uint32_t, MAX_GROUPS * GROUP_CELLS * CELL_W> line_buffer{};  // a panned line
 
   int rows(const DisplayState& s) const { return (HEIGHT + s.row_scan + CELL_H - 1) / CELL_H; }
@@ -55,7 +55,8 @@ struct Renderer::Impl {
     const unsigned code = word & 0xFF;
     const unsigned attr = word >> 8;
     CellLook c;
-    const CellColours colours = cell_colours(static_cast<std::uint8_t>(attr), s.blink_enabled, s.blink_visible);
+    const CellColours colours =
+        cell_colours(static_cast<std::uint8_t>(attr), s.blink_enabled, s.blink_visible);
     c.bg = s.colours[colours.bg];
     c.fg = s.colours[colours.fg];
     c.masks = glyphs[code].data();
@@ -79,8 +80,8 @@ struct Renderer::Impl {
   }
 
   // Draws the cell at grid position (row, col); returns true when a pixel changed.
-  bool draw_cell(const DisplayState& s, const GlyphRows& glyphs, const ByteTable& bytes, int row,
-                 int col, std::uint16_t word) {
+  bool draw_cell(const DisplayState& s, const GlyphRows& glyphs, const ByteTable& bytes, int row, int col,
+                 std::uint16_t word) {
     std::array<std::uint16_t, CELL_H> cursor_masks;
     const CellLook c = look(s, glyphs, row * COLUMNS + col, word, cursor_masks);
     const int top = row * CELL_H - s.row_scan;
@@ -90,9 +91,11 @@ struct Renderer::Impl {
     std::uint32_t changed_pixels = 0;
     std::uint32_t* out = image.data() + (top + l0) * WIDTH + left + p0;
     if (p0 == 0 && p1 == CELL_W) {
-      for (int l = l0; l < l1; ++l, out += WIDTH) changed_pixels |= write_line(out, bytes, c.masks[l], c.fg, c.bg);
+      for (int l = l0; l < l1; ++l, out += WIDTH)
+        changed_pixels |= write_line(out, bytes, c.masks[l], c.fg, c.bg);
     } else {
-      for (int l = l0; l < l1; ++l, out += WIDTH) changed_pixels |= write_part(out, c.masks[l], c.fg, c.bg, p0, p1);
+      for (int l = l0; l < l1; ++l, out += WIDTH)
+        changed_pixels |= write_part(out, c.masks[l], c.fg, c.bg, p0, p1);
     }
     if (changed_pixels == 0) return false;
     add_to_changed({left + p0, top + l0, p1 - p0, l1 - l0});
@@ -224,8 +227,7 @@ bool Renderer::render(const pc::Frame& frame) {
   if (!m.drawn || !s.same_layout(m.shown)) {
     changed = m.draw_all(s) || !m.drawn;
     if (changed) m.dirty_area = {0, 0, WIDTH, HEIGHT};
-  } else if (s == m.shown &&
-             std::memcmp(m.next, m.cells, m.span(s) * sizeof(std::uint16_t)) == 0) {
+  } else if (s == m.shown && std::memcmp(m.next, m.cells, m.span(s) * sizeof(std::uint16_t)) == 0) {
     return false;
   } else {
     changed = m.draw_changes(s);

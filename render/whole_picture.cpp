@@ -34,7 +34,8 @@ WholePicture render_whole(std::span<const std::uint16_t> cells, int rows) {
     for (int r = 0; r < pc::SCREEN_ROWS; ++r)
       for (int c = 0; c < pc::SCREEN_COLUMNS; ++c) {
         const std::size_t i = static_cast<std::size_t>(first + r) * pc::SCREEN_COLUMNS + c;
-        vga.text[static_cast<std::size_t>(r) * pc::SCREEN_COLUMNS + c] = first + r < rows && i < cells.size() ? cells[i] : 0;
+        vga.text[static_cast<std::size_t>(r) * pc::SCREEN_COLUMNS + c] =
+            first + r < rows && i < cells.size() ? cells[i] : 0;
       }
     renderer.render(pc::Frame{SHOWN_FRAME, &vga});
     const int lines = std::min(rows - first, pc::SCREEN_ROWS) * CELL_LINES;

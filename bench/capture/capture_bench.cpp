@@ -26,7 +26,8 @@ pc::VgaState menu_at(int level) {
   vga.crtc[pc::CRTC_CURSOR_START] |= 0x20;
   const auto menu = content::named_pictures()[0].cells;
   std::copy(menu.begin(), menu.end(), vga.text.begin());
-  for (int c = 2; c < 13; ++c) vga.text[12 * 80 + c] = static_cast<std::uint16_t>(0x5000 | (vga.text[12 * 80 + c] & 0xFF));
+  for (int c = 2; c < 13; ++c)
+    vga.text[12 * 80 + c] = static_cast<std::uint16_t>(0x5000 | (vga.text[12 * 80 + c] & 0xFF));
   vga.dac[5] = {static_cast<std::uint8_t>(level), 0, 0};
   return vga;
 }
@@ -34,7 +35,8 @@ pc::VgaState menu_at(int level) {
 int pulse(std::uint64_t f) { return static_cast<int>(f % 126 < 63 ? f % 126 : 126 - f % 126); }
 
 std::string scratch() {
-  const auto dir = std::filesystem::temp_directory_path() / ("velq-capture-bench-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("velq-capture-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir.string();
 }
@@ -81,7 +83,12 @@ void BM_LiveRecordMenu10s(benchmark::State& state) {
   state.counters["skipped"] = static_cast<double>(skipped);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LiveRecordMenu10s)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LiveRecordMenu10s)
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A frame of a half-row scroll: every pixel changes. Level 1 as the live recorder, 6 as the
 // simulator; the second argument 1 stretches each frame to 1440x1080 first, as the live
@@ -97,8 +104,8 @@ void BM_EncodeScrolledFrame(benchmark::State& state) {
   render::Renderer renderer;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
   image::ApngWriter writer(file.get(), stretch ? render::FOUR_THREE_WIDTH : render::WIDTH,
-                           stretch ? render::FOUR_THREE_HEIGHT : render::HEIGHT, {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ},
-                            static_cast<int>(state.range(0)));
+                           stretch ? render::FOUR_THREE_HEIGHT : render::HEIGHT,
+                           {pc::FRAME_TICKS, pc::DOT_CLOCK_HZ}, static_cast<int>(state.range(0)));
   std::uint64_t f = 0;
   for (auto _ : state) {
     ++f;
@@ -115,7 +122,12 @@ void BM_EncodeScrolledFrame(benchmark::State& state) {
   writer.finish(f + 1);
   state.counters["bytes/frame"] = static_cast<double>(std::ftell(file.get())) / static_cast<double>(f);
 }
-BENCHMARK(BM_EncodeScrolledFrame)->Args({1, 0})->Args({6, 0})->Args({1, 1})->Args({6, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeScrolledFrame)
+    ->Args({1, 0})
+    ->Args({6, 0})
+    ->Args({1, 1})
+    ->Args({6, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Screenshot(benchmark::State& state) {
   const std::string dir = scratch();
@@ -123,7 +135,8 @@ void BM_Screenshot(benchmark::State& state) {
   render::Renderer renderer;
   renderer.render(pc::Frame{1, &vga});
   for (auto _ : state) {
-    const auto r = capture::save_screenshot(renderer.image(), dir, std::chrono::system_clock::now(), form_of(state));
+    const auto r =
+        capture::save_screenshot(renderer.image(), dir, std::chrono::system_clock::now(), form_of(state));
     std::filesystem::remove(r.path);
   }
   std::filesystem::remove_all(dir);

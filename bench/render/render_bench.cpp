@@ -1,5 +1,6 @@
 // Costs of the rasteriser: a frame where every cell changed, a frame that moves the whole
-// picture, a frame where only DAC entry 5 changed, a frame where nothing changed, and PNG output (whole, and the encoding alone).
+// picture, a frame where only DAC entry 5 changed, a frame where nothing changed, and PNG output (whole, and
+// the encoding alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -80,7 +81,8 @@ void BM_WritePng(benchmark::State& state) {
   render::Renderer renderer;
   renderer.render({1, &vga});
   const char* dir = std::getenv("VELQ_BENCH_DIR");
-  const std::string path = std::string(dir ? dir : "/tmp") + "/velq_render_bench_" + std::to_string(::getpid()) + ".png";
+  const std::string path =
+      std::string(dir ? dir : "/tmp") + "/velq_render_bench_" + std::to_string(::getpid()) + ".png";
   std::string error;
   for (auto _ : state)
     if (!image::write_png(path, renderer.image(), error)) state.SkipWithError(error.c_str());

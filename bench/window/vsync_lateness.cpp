@@ -15,10 +15,12 @@ int main() {
     const std::vector<double> late = window_test::lateness_ms(run);
     if (late.empty()) return 1;
     const auto over = std::count_if(late.begin(), late.end(), [](double l) { return l > 2.0; });
-    std::printf("%d Hz vsync present: %zu passes, lateness median %.3f ms, 99%% %.3f ms, largest %.3f ms, %ld over 2 ms "
-                "(exit status %d)\n",
-                hz, late.size(), window_test::quantile(late, 0.5), window_test::quantile(late, 0.99),
-                *std::max_element(late.begin(), late.end()), static_cast<long>(over), run.status);
+    std::printf(
+        "%d Hz vsync present: %zu passes, lateness median %.3f ms, 99%% %.3f ms, largest %.3f ms, %ld over 2 "
+        "ms "
+        "(exit status %d)\n",
+        hz, late.size(), window_test::quantile(late, 0.5), window_test::quantile(late, 0.99),
+        *std::max_element(late.begin(), late.end()), static_cast<long>(over), run.status);
   }
   return 0;
 }

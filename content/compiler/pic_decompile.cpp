@@ -1,8 +1,8 @@
 // Cells back to source text, in the canonical form the sources are kept in.
 #include <cstdio>
 
-#include "content/compiler/picture_table.h"
 #include "content/compiler/pic_source.h"
+#include "content/compiler/picture_table.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 

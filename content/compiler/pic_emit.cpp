@@ -19,7 +19,8 @@ std::string emit_cpp(std::span<const std::vector<TextCell>> pictures) {
     for (std::size_t r = 0; r < static_cast<std::size_t>(slot.stored_rows); ++r) {
       out += "   ";
       for (std::size_t c = 0; c < COLUMNS; ++c) {
-        std::snprintf(buf, sizeof buf, " 0x%04X,", r * COLUMNS + c < cells.size() ? cells[r * COLUMNS + c] : 0u);
+        std::snprintf(buf, sizeof buf, " 0x%04X,",
+                      r * COLUMNS + c < cells.size() ? cells[r * COLUMNS + c] : 0u);
         out += buf;
       }
       out += "\n";
@@ -37,7 +38,9 @@ std::string emit_cpp(std::span<const std::vector<TextCell>> pictures) {
     if (previous.empty())
       out.append("0);\n");
     else
-      out.append("offsetof(PictureBlocks, ").append(previous).append(") + sizeof(PictureBlocks::")
+      out.append("offsetof(PictureBlocks, ")
+          .append(previous)
+          .append(") + sizeof(PictureBlocks::")
           .append(previous)
           .append("));\n");
     previous = name;

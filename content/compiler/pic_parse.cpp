@@ -2,8 +2,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "content/compiler/picture_table.h"
 #include "content/compiler/pic_source.h"
+#include "content/compiler/picture_table.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -150,8 +150,9 @@ class Parser {
         }
         h.name = tokens[1].text;
         if (!expected_name_.empty() && h.name != expected_name_)
-          error(line.number, tokens[1].column,
-                "picture '" + h.name + "' does not match the file name '" + std::string(expected_name_) + "'");
+          error(
+              line.number, tokens[1].column,
+              "picture '" + h.name + "' does not match the file name '" + std::string(expected_name_) + "'");
         else if (!slot_of(h.name))
           error(line.number, tokens[1].column, "unknown picture '" + h.name + "'");
       } else if (key.text == "rows") {
@@ -160,7 +161,8 @@ class Parser {
         const auto text = args == 1 ? tokens[1].text : std::string_view{};
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
         if (args != 1 || ec != std::errc{} || end != text.data() + text.size() || rows < 1 || rows > 255) {
-          error(line.number, args >= 1 ? tokens[1].column : key.column, "'rows' takes a number from 1 to 255");
+          error(line.number, args >= 1 ? tokens[1].column : key.column,
+                "'rows' takes a number from 1 to 255");
           continue;
         }
         h.rows = rows;
@@ -172,7 +174,8 @@ class Parser {
           error(line.number, key.column, "'legend' takes pairs of a key and a two-digit hex attribute");
           continue;
         }
-        for (std::size_t i = 1; i + 1 < tokens.size(); i += 2) legend_pair(line.number, tokens[i], tokens[i + 1]);
+        for (std::size_t i = 1; i + 1 < tokens.size(); i += 2)
+          legend_pair(line.number, tokens[i], tokens[i + 1]);
       } else if (key.text == "default") {
         if (default_token) error(line.number, key.column, "'default' given twice");
         if (args != 1) {
@@ -193,8 +196,9 @@ class Parser {
     Header& h = picture_.header;
     const char k = key.text[0];
     if (key.text.size() != 1 || k <= ' ' || k > '~' || k == '#') {
-      error(line, key.column, "legend key '" + std::string(key.text) +
-                                  "' is not one printable ASCII character other than space and '#'");
+      error(line, key.column,
+            "legend key '" + std::string(key.text) +
+                "' is not one printable ASCII character other than space and '#'");
       return;
     }
     const auto hi = attr.text.size() == 2 ? hex_digit(attr.text[0]) : std::nullopt;
@@ -209,8 +213,8 @@ class Parser {
       return;
     }
     if (h.key_of_attr[value]) {
-      error(line, attr.column, "attribute " + std::string(attr.text) + " already has the key '" +
-                                   *h.key_of_attr[value] + "'");
+      error(line, attr.column,
+            "attribute " + std::string(attr.text) + " already has the key '" + *h.key_of_attr[value] + "'");
       return;
     }
     h.attr_of_key[k] = value;
@@ -225,8 +229,9 @@ class Parser {
     for (int r = 0; r < rows; ++r, ++next_) {
       if (next_ >= lines_.size() || (what == "glyph" && lines_[next_].text == "attributes")) {
         const int at = next_ < lines_.size() ? lines_[next_].number : end_line_;
-        error(at, 1, "wrong row count: the " + std::string(what) + " layer has " + std::to_string(r) +
-                         " rows, the picture " + std::to_string(rows));
+        error(at, 1,
+              "wrong row count: the " + std::string(what) + " layer has " + std::to_string(r) +
+                  " rows, the picture " + std::to_string(rows));
         return std::nullopt;
       }
       const Line& line = lines_[next_];
@@ -261,15 +266,17 @@ class Parser {
     if (!glyphs) return false;
     if (next_ >= lines_.size() || lines_[next_].text != "attributes") {
       const int at = next_ < lines_.size() ? lines_[next_].number : end_line_;
-      return error(at, 1, "wrong row count: expected 'attributes' after the " + std::to_string(h.rows) +
-                              " rows of the glyph layer");
+      return error(at, 1,
+                   "wrong row count: expected 'attributes' after the " + std::to_string(h.rows) +
+                       " rows of the glyph layer");
     }
     ++next_;
     const auto attrs = layer("attribute", attr_line);
     if (!attrs) return false;
     if (next_ < lines_.size())
-      return error(lines_[next_].number, 1,
-                   "wrong row count: text after the " + std::to_string(h.rows) + " rows of the attribute layer");
+      return error(
+          lines_[next_].number, 1,
+          "wrong row count: text after the " + std::to_string(h.rows) + " rows of the attribute layer");
 
     picture_.cells.assign(static_cast<std::size_t>(h.rows) * COLUMNS, 0);
     for (int r = 0; r < h.rows && !full(); ++r) {
@@ -296,12 +303,14 @@ class Parser {
         }
         const auto code = cp437::from_unicode(glyph);
         if (!code) {
-          if (glyph != '\t' && glyph != '\r') error(glyph_line + r, c + 1, describe(glyph) + " is not a code page 437 glyph");
+          if (glyph != '\t' && glyph != '\r')
+            error(glyph_line + r, c + 1, describe(glyph) + " is not a code page 437 glyph");
           continue;
         }
         if (*attr == 0) {
           if (glyph != U' ')
-            error(glyph_line + r, c + 1, describe(glyph) + " on a zero cell (attribute 00); only a space may stand there");
+            error(glyph_line + r, c + 1,
+                  describe(glyph) + " on a zero cell (attribute 00); only a space may stand there");
           continue;  // a zero cell: character 0, attribute 0
         }
         picture_.cells[static_cast<std::size_t>(r) * COLUMNS + c] = static_cast<TextCell>(*attr << 8 | *code);

@@ -58,7 +58,8 @@ int build(const std::string& out_path, const std::vector<std::string>& sources) 
     const std::string stem = std::filesystem::path(path).stem().string();
     const auto slot = pic::slot_of(stem);
     if (!slot) {
-      std::fprintf(stderr, "%s: not the source of a picture (the file is named after its picture)\n", path.c_str());
+      std::fprintf(stderr, "%s: not the source of a picture (the file is named after its picture)\n",
+                   path.c_str());
       ok = false;
       continue;
     }
@@ -77,7 +78,8 @@ int build(const std::string& out_path, const std::vector<std::string>& sources) 
   }
   for (std::size_t i = 0; i < given.size(); ++i) {
     if (!given[i]) {
-      std::fprintf(stderr, "velq-pic: no source given for picture '%s'\n", std::string(pic::picture_table[i].name).c_str());
+      std::fprintf(stderr, "velq-pic: no source given for picture '%s'\n",
+                   std::string(pic::picture_table[i].name).c_str());
       ok = false;
     }
   }

@@ -18,14 +18,22 @@ std::optional<Look> look_of_cell(Cell cell) {
   const Colour bg = background_of(cell.attr);
   switch (cell.ch) {
     case 0:
-    case SPACE: return Look::pixels(bg, bg);
-    case FULL_BLOCK: return Look::pixels(fg, fg);
-    case UPPER_HALF: return Look::pixels(fg, bg);
-    case LOWER_HALF: return Look::pixels(bg, fg);
-    case LIGHT_SHADE: return shade_look(fg, bg, 1);
-    case MEDIUM_SHADE: return shade_look(fg, bg, 2);
-    case DARK_SHADE: return shade_look(fg, bg, 3);
-    default: return std::nullopt;
+    case SPACE:
+      return Look::pixels(bg, bg);
+    case FULL_BLOCK:
+      return Look::pixels(fg, fg);
+    case UPPER_HALF:
+      return Look::pixels(fg, bg);
+    case LOWER_HALF:
+      return Look::pixels(bg, fg);
+    case LIGHT_SHADE:
+      return shade_look(fg, bg, 1);
+    case MEDIUM_SHADE:
+      return shade_look(fg, bg, 2);
+    case DARK_SHADE:
+      return shade_look(fg, bg, 3);
+    default:
+      return std::nullopt;
   }
 }
 

@@ -20,8 +20,10 @@ int remove_specks(Canvas& canvas) {
       const std::array<std::pair<int, int>, 4> near = {{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}};
       for (auto [nx, ny] : near) {
         if (!canvas.contains(nx, ny)) continue;
-        if (!around) around = canvas.at(nx, ny);
-        else if (!(*around == canvas.at(nx, ny))) uniform = false;
+        if (!around)
+          around = canvas.at(nx, ny);
+        else if (!(*around == canvas.at(nx, ny)))
+          uniform = false;
       }
       if (uniform && around && !(*around == canvas.at(x, y))) changes.push_back({x, y, *around});
     }

@@ -12,8 +12,9 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: velq-blockgen [--stats] DIR\n"
-                       "  Writes block_art_1.pic, block_art_2.pic and block_art_3.pic into DIR.\n");
+  std::fprintf(stderr,
+               "usage: velq-blockgen [--stats] DIR\n"
+               "  Writes block_art_1.pic, block_art_2.pic and block_art_3.pic into DIR.\n");
   return 2;
 }
 
@@ -27,8 +28,9 @@ void print_stats(const blockgen::Piece& p) {
       ++cells;
       if ((c.ch >= 0xB0 && c.ch <= 0xB2) || (c.ch >= 0xDB && c.ch <= 0xDF)) ++blocks;
     }
-  std::fprintf(stderr, "%s: %d rows, %zu attributes, %d of %d cells block or shade, "
-                       "%d bright pairs darkened, %d shades broken at edges\n",
+  std::fprintf(stderr,
+               "%s: %d rows, %zu attributes, %d of %d cells block or shade, "
+               "%d bright pairs darkened, %d shades broken at edges\n",
                p.name.c_str(), p.cells.rows(), attrs.size(), blocks, cells, p.stats.bright_pairs,
                p.stats.broken_shades);
 }
@@ -39,9 +41,12 @@ int main(int argc, char** argv) {
   bool stats = false;
   const char* dir = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--stats") == 0) stats = true;
-    else if (!dir && argv[i][0] != '-') dir = argv[i];
-    else return usage();
+    if (std::strcmp(argv[i], "--stats") == 0)
+      stats = true;
+    else if (!dir && argv[i][0] != '-')
+      dir = argv[i];
+    else
+      return usage();
   }
   if (!dir) return usage();
   try {

@@ -30,9 +30,7 @@ constexpr bool can_be_background(Colour c) { return c < 8; }
 // intensity bit, dark grey becomes black.
 constexpr Colour background_form(Colour c) { return c < 8 ? c : (c == DARK_GREY ? BLACK : c - 8); }
 
-constexpr std::uint8_t attribute(Colour fg, Colour bg) {
-  return static_cast<std::uint8_t>(bg << 4 | fg);
-}
+constexpr std::uint8_t attribute(Colour fg, Colour bg) { return static_cast<std::uint8_t>(bg << 4 | fg); }
 constexpr Colour foreground_of(std::uint8_t attr) { return attr & 0x0F; }
 constexpr Colour background_of(std::uint8_t attr) { return (attr >> 4) & 0x07; }
 

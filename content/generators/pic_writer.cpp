@@ -24,15 +24,14 @@ std::string hex2(unsigned v) {
 
 }  // namespace
 
-std::string write_pic(std::string_view name, const CellGrid& cells,
-                      const std::vector<std::string>& comment) {
+std::string write_pic(std::string_view name, const CellGrid& cells, const std::vector<std::string>& comment) {
   std::map<std::uint8_t, int> used;  // attribute -> cells
   for (int row = 0; row < cells.rows(); ++row)
     for (int x = 0; x < 80; ++x) {
       const Cell c = cells.at(x, row);
       if ((c.ch == 0) != (c.attr == 0))
-        throw std::invalid_argument(std::string(name) + ": row " + std::to_string(row) +
-                                    " column " + std::to_string(x) +
+        throw std::invalid_argument(std::string(name) + ": row " + std::to_string(row) + " column " +
+                                    std::to_string(x) +
                                     ": a zero attribute and a zero character only go together");
       ++used[c.attr];
     }

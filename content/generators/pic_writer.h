@@ -11,7 +11,6 @@ namespace blockgen {
 // `comment` lines (without '#') go before the header. Throws std::invalid_argument for a cell
 // the format cannot hold (a character 0 with an attribute, attribute 0 on a character, or more
 // attributes than there are keys).
-std::string write_pic(std::string_view name, const CellGrid& cells,
-                      const std::vector<std::string>& comment);
+std::string write_pic(std::string_view name, const CellGrid& cells, const std::vector<std::string>& comment);
 
 }  // namespace blockgen

@@ -39,8 +39,7 @@ int level_on(const Paint& p, Colour lo, Colour hi) {
 }  // namespace
 
 Look cell_look(Paint top, Paint bottom, bool top_kept, bool bottom_kept, QuantiseStats* stats) {
-  if (top.is_pure() && bottom.is_pure())
-    return pure_pair(top.lo, bottom.lo, top_kept, bottom_kept, stats);
+  if (top.is_pure() && bottom.is_pure()) return pure_pair(top.lo, bottom.lo, top_kept, bottom_kept, stats);
   const Paint& shaded = top.is_pure() ? bottom : top;
   const int a = level_on(top, shaded.lo, shaded.hi);
   const int b = level_on(bottom, shaded.lo, shaded.hi);
@@ -60,8 +59,8 @@ LookGrid looks_of(const Canvas& canvas, QuantiseStats* stats) {
   LookGrid grid(canvas.height() / 2);
   for (int row = 0; row < grid.rows(); ++row)
     for (int x = 0; x < WIDTH; ++x)
-      grid.at(x, row) = cell_look(canvas.at(x, 2 * row), canvas.at(x, 2 * row + 1),
-                                  canvas.kept(x, 2 * row), canvas.kept(x, 2 * row + 1), stats);
+      grid.at(x, row) = cell_look(canvas.at(x, 2 * row), canvas.at(x, 2 * row + 1), canvas.kept(x, 2 * row),
+                                  canvas.kept(x, 2 * row + 1), stats);
   return grid;
 }
 

@@ -9,8 +9,8 @@ namespace blockgen {
 
 // Counts of what the quantiser had to give up; a scene is tuned until they are small.
 struct QuantiseStats {
-  int bright_pairs = 0;    // two bright pixels in one cell: one was darkened
-  int broken_shades = 0;   // a shade between two bright colours or across an edge: made pure
+  int bright_pairs = 0;   // two bright pixels in one cell: one was darkened
+  int broken_shades = 0;  // a shade between two bright colours or across an edge: made pure
 };
 
 class LookGrid {

@@ -19,15 +19,15 @@ constexpr int WATER = 33;  // first pixel row of the harbour water
 constexpr int QUAY = 31;   // top of the quay wall
 
 struct House {
-  int x0, x1;     // walls, inclusive
-  int eaves;      // top of the walls
-  int roof;       // height of the gable above the eaves
-  bool stepped;   // a stepped gable instead of a plain one
+  int x0, x1;    // walls, inclusive
+  int eaves;     // top of the walls
+  int roof;      // height of the gable above the eaves
+  bool stepped;  // a stepped gable instead of a plain one
   Colour wall;
 };
 const std::vector<House> HOUSES = {
-    {0, 6, 21, 5, false, RED},     {8, 14, 19, 7, true, BLUE},   {16, 20, 22, 4, false, RED},
-    {28, 35, 18, 7, true, RED},    {37, 42, 21, 5, false, BLUE}, {44, 51, 20, 6, true, RED},
+    {0, 6, 21, 5, false, RED},    {8, 14, 19, 7, true, BLUE},   {16, 20, 22, 4, false, RED},
+    {28, 35, 18, 7, true, RED},   {37, 42, 21, 5, false, BLUE}, {44, 51, 20, 6, true, RED},
     {53, 57, 23, 3, false, BLUE},
 };
 
@@ -46,7 +46,7 @@ bool in_house(const House& h, double x, double y) {
 // The church: a tower with a tall spire between the houses.
 bool in_church(double x, double y) {
   if (y >= QUAY) return false;
-  if (x >= 22 && x < 27 && y >= 13) return true;                   // tower
+  if (x >= 22 && x < 27 && y >= 13) return true;                                           // tower
   if (y >= 3 && y < 13 && std::fabs(x - 24.5) <= (y - 3) / 10.0 * 2.5 + 0.3) return true;  // spire
   return false;
 }

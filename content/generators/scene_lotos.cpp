@@ -49,7 +49,7 @@ struct Leaf {
   double x, y, rx, ry, notch;  // centre, radii, direction of the cut (radians)
 };
 const std::vector<Leaf> LEAVES = {
-    {40, 36.5, 15, 3.6, 1.9}, {13, 39, 10, 3.2, 0.6}, {66, 41.5, 11, 3.4, 2.6},
+    {40, 36.5, 15, 3.6, 1.9}, {13, 39, 10, 3.2, 0.6},  {66, 41.5, 11, 3.4, 2.6},
     {60, 31, 6, 1.8, 2.2},    {20, 29, 6.5, 2.0, 1.0},
 };
 
@@ -101,8 +101,10 @@ CellGrid draw_lotos(QuantiseStats& stats) {
         if (auto uv = on_petal(p, x, y)) {
           const auto [u, v] = *uv;
           const bool edge = std::fabs(v) > 0.72;
-          if (p.front) out = Paint::pure(edge || u < 0.3 ? MAGENTA : LIGHT_MAGENTA);
-          else out = Paint::pure(u > 0.72 && !edge ? LIGHT_MAGENTA : MAGENTA);
+          if (p.front)
+            out = Paint::pure(edge || u < 0.3 ? MAGENTA : LIGHT_MAGENTA);
+          else
+            out = Paint::pure(u > 0.72 && !edge ? LIGHT_MAGENTA : MAGENTA);
         }
       return out;
     });

@@ -23,7 +23,8 @@ constexpr int SHORE = 31;  // first pixel row of the lake
 
 // The aurora's lower edge: a ribbon that dips behind the middle of the range and rises again.
 double curtain_edge(double x) {
-  return 14.5 + 5.5 * std::sin((x - 45.0) * 0.062 + 1.5708) - 3.0 * std::exp(-std::pow((x - 70.0) / 9.0, 2.0));
+  return 14.5 + 5.5 * std::sin((x - 45.0) * 0.062 + 1.5708) -
+         3.0 * std::exp(-std::pow((x - 70.0) / 9.0, 2.0));
 }
 
 // Ray strength at a column, 0..1: narrow bright rays over a softer sheet.
@@ -49,8 +50,8 @@ std::optional<Paint> aurora_at(double x, double y) {
   return std::nullopt;
 }
 
-constexpr int STARS[][2] = {{3, 1}, {11, 3}, {20, 0}, {27, 4}, {36, 1}, {44, 3}, {49, 0},
-                            {58, 2}, {64, 0}, {71, 3}, {77, 1}, {7, 7}, {16, 8}, {40, 7}};
+constexpr int STARS[][2] = {{3, 1},  {11, 3}, {20, 0}, {27, 4}, {36, 1}, {44, 3}, {49, 0},
+                            {58, 2}, {64, 0}, {71, 3}, {77, 1}, {7, 7},  {16, 8}, {40, 7}};
 
 // --- The mountains -------------------------------------------------------------------------
 
@@ -58,9 +59,8 @@ struct Point {
   double x, y;
 };
 // The ridge line from left to right, drawn as straight flanks between these points.
-const std::vector<Point> RIDGE = {{0, 28},  {8, 27},  {14, 23}, {21, 18}, {30, 13},
-                                  {34, 16}, {37, 15}, {45, 24}, {50, 22}, {57, 16},
-                                  {62, 20}, {66, 19},  {73, 25}, {80, 27}};
+const std::vector<Point> RIDGE = {{0, 28},  {8, 27},  {14, 23}, {21, 18}, {30, 13}, {34, 16}, {37, 15},
+                                  {45, 24}, {50, 22}, {57, 16}, {62, 20}, {66, 19}, {73, 25}, {80, 27}};
 
 double ridge_at(double x) {
   for (std::size_t i = 1; i < RIDGE.size(); ++i)
@@ -241,7 +241,8 @@ CellGrid draw_nordlicht(QuantiseStats& stats) {
   put_text(cells, 2, 26, "Nordlicht  \xC2\xB7  Polarfuchs  \xC2\xB7  Blockgrafik  \xC2\xB7  velquorinth 1997",
            attribute(LIGHT_GREEN, BLACK));
   put_text(cells, 2, 27,
-           "Gr\xC3\xBC\xC3\x9F" "e an Kachelwerk, Tintenfisch, Grauwert, Halbblock und Zeilenbruch!",
+           "Gr\xC3\xBC\xC3\x9F"
+           "e an Kachelwerk, Tintenfisch, Grauwert, Halbblock und Zeilenbruch!",
            attribute(CYAN, BLACK));
   return cells;
 }

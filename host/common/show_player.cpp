@@ -22,7 +22,8 @@ void ShowPlayer::start(Time at) {
 
 ShowPlayer::Time ShowPlayer::time_of(std::size_t index, std::uint64_t round) const {
   // In nanoseconds from the start; a time past what the clock holds never comes.
-  const auto frame = static_cast<unsigned __int128>(events_[index].frame) + static_cast<unsigned __int128>(round) * period_;
+  const auto frame =
+      static_cast<unsigned __int128>(events_[index].frame) + static_cast<unsigned __int128>(round) * period_;
   const auto ns = frame * static_cast<unsigned __int128>(pc::FRAME_TICKS) * 1'000'000'000u / pc::DOT_CLOCK_HZ;
   const auto room = static_cast<unsigned __int128>((Time::max() - start_).count());
   if (ns >= room) return Time::max();

@@ -68,8 +68,8 @@ class ShowPlayer {
   std::uint64_t period_;  // frames a round lasts
   std::size_t next_ = 0;
   std::uint64_t round_ = 0;
-  bool e0_ = false;                      // the last byte was the E0 prefix
-  std::vector<std::uint16_t> held_;      // make codes held down, 0x100 | code for E0 keys
+  bool e0_ = false;                  // the last byte was the E0 prefix
+  std::vector<std::uint16_t> held_;  // make codes held down, 0x100 | code for E0 keys
 };
 
 }  // namespace host

@@ -29,7 +29,8 @@ void TapHold::take_due(Time now, std::vector<std::uint16_t>& keys) {
   for (;;) {
     auto first = held_.end();
     for (auto it = held_.begin(); it != held_.end(); ++it) {
-      if (it->release_at && *it->release_at <= now && (first == held_.end() || *it->release_at < *first->release_at))
+      if (it->release_at && *it->release_at <= now &&
+          (first == held_.end() || *it->release_at < *first->release_at))
         first = it;
     }
     if (first == held_.end()) return;

@@ -7,7 +7,9 @@
 namespace host {
 
 inline constexpr const char* TITLE_HINT =
-    "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen \xC2\xB7 Enter \xC3\xB6" "ffnen \xC2\xB7 Esc zur\xC3\xBC" "ck/Ende";
+    "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen \xC2\xB7 Enter \xC3\xB6"
+    "ffnen \xC2\xB7 Esc zur\xC3\xBC"
+    "ck/Ende";
 
 // How long a message (where a screenshot went, a recording began or ended) stands in the title
 // in place of the hint.

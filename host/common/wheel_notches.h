@@ -34,7 +34,7 @@ class WheelNotches {
   double partial_ = 0;
   int waiting_ = 0;  // whole notches not pressed yet; the sign is the direction
   Time last_{};
-  Time next_{};      // no press before this
+  Time next_{};  // no press before this
 };
 
 }  // namespace host

@@ -17,7 +17,8 @@ namespace {
 // The blocks of content/picture_list.h in its order, next to their table rows.
 std::span<const TextCell> block(std::size_t index) {
   static const std::array<std::span<const TextCell>, content::PICTURES.size()> blocks = {{
-#define VELQ_PICTURE_BLOCK(name, stored, entry, shown, label) {picture_blocks.name, std::size(picture_blocks.name)},
+#define VELQ_PICTURE_BLOCK(name, stored, entry, shown, label) \
+  {picture_blocks.name, std::size(picture_blocks.name)},
       VELQ_PICTURES(VELQ_PICTURE_BLOCK)
 #undef VELQ_PICTURE_BLOCK
   }};
@@ -51,7 +52,8 @@ std::string artist_of(std::span<const TextCell> cells, int rows, std::string_vie
   for (int row = 0; row < rows; ++row) {
     std::string line;
     for (int x = 0; x < pc::SCREEN_COLUMNS; ++x)
-      utf8::append(line, cp437::to_unicode[glyph(cells[static_cast<std::size_t>(row) * pc::SCREEN_COLUMNS + x])]);
+      utf8::append(line,
+                   cp437::to_unicode[glyph(cells[static_cast<std::size_t>(row) * pc::SCREEN_COLUMNS + x])]);
     const std::string mark = std::string(label) + " / ";
     const std::size_t at = line.find(mark);
     if (at == std::string::npos) continue;

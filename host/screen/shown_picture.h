@@ -16,7 +16,9 @@ struct ShownPicture {
   std::string artist;      // from the piece's signature "Title / Artist"; empty for the documents
   int top_row = 0;         // the picture's row at the top of the screen
   // "Dampflok / Kohlenklau", "Tutorial", "Menu".
-  std::string name() const { return artist.empty() ? std::string(label) : std::string(label) + " / " + artist; }
+  std::string name() const {
+    return artist.empty() ? std::string(label) : std::string(label) + " / " + artist;
+  }
   friend bool operator==(const ShownPicture&, const ShownPicture&) = default;
 };
 

@@ -9,20 +9,24 @@ namespace sim {
 namespace {
 
 // "'PATH' (--dump 5)"
-std::string named(const std::string& what, const std::string& path) { return host::quoted(path) + " (" + what + ")"; }
+std::string named(const std::string& what, const std::string& path) {
+  return host::quoted(path) + " (" + what + ")";
+}
 
 }  // namespace
 
 std::optional<FileIdentity> regular_file_identity(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino, {}};
 }
 
 std::optional<FileIdentity> descriptor_identity(int fd) {
-  struct stat st{}, null{};
+  struct stat st {
+  }, null{};
   if (::fstat(fd, &st) != 0) return std::nullopt;
-  if (S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && null.st_rdev == st.st_rdev) return std::nullopt;
+  if (S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && null.st_rdev == st.st_rdev)
+    return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino, {}};
 }
 
@@ -58,8 +62,8 @@ bool Outputs::open(const std::vector<ReservedFile>& reserved, std::string& error
     if (f.target_->in_place) continue;
     for (std::size_t j = 0; j < i; ++j) {
       if (!files_[j].target_->in_place && files_[j].target_->identity == f.target_->identity) {
-        error = "the outputs " + named(files_[j].what(), files_[j].path()) + " and " + named(f.what(), f.path()) +
-                " are one file";
+        error = "the outputs " + named(files_[j].what(), files_[j].path()) + " and " +
+                named(f.what(), f.path()) + " are one file";
         return false;
       }
     }

@@ -37,17 +37,22 @@ struct FrameOutput {
 // Writes the dumps, PNGs and recordings of each frame as it is shown.
 class SimHost final : public pc::Host {
  public:
-  SimHost(std::vector<FrameOutput> dumps, std::vector<FrameOutput> pngs, std::vector<sim::SimRecording> recordings,
-          bool four_three)
-      : dumps_(std::move(dumps)), pngs_(std::move(pngs)), recordings_(std::move(recordings)), four_three_(four_three) {
+  SimHost(std::vector<FrameOutput> dumps, std::vector<FrameOutput> pngs,
+          std::vector<sim::SimRecording> recordings, bool four_three)
+      : dumps_(std::move(dumps)),
+        pngs_(std::move(pngs)),
+        recordings_(std::move(recordings)),
+        four_three_(four_three) {
     auto by_frame = [](const FrameOutput& a, const FrameOutput& b) { return a.frame < b.frame; };
     std::stable_sort(dumps_.begin(), dumps_.end(), by_frame);
     std::stable_sort(pngs_.begin(), pngs_.end(), by_frame);
   }
 
   void present(const pc::Frame& frame) override {
-    while (next_dump_ < dumps_.size() && dumps_[next_dump_].frame <= frame.number) write_dump(dumps_[next_dump_++], frame);
-    while (next_png_ < pngs_.size() && pngs_[next_png_].frame <= frame.number) write_png(pngs_[next_png_++], frame);
+    while (next_dump_ < dumps_.size() && dumps_[next_dump_].frame <= frame.number)
+      write_dump(dumps_[next_dump_++], frame);
+    while (next_png_ < pngs_.size() && pngs_[next_png_].frame <= frame.number)
+      write_png(pngs_[next_png_++], frame);
     for (auto& r : recordings_) report(r.present(frame, error_));
   }
 
@@ -106,15 +111,18 @@ int main(int argc, char** argv) {
   if (!options) return fail(error);
   if (options->help) {
     std::fputs(sim::usage_text, stdout);
-    if (std::fflush(stdout) != 0) return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+    if (std::fflush(stdout) != 0)
+      return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return 0;
   }
 
   // Files no output may replace: the key script, and where standard output and error go.
   std::vector<sim::ReservedFile> reserved;
   std::vector<host::KeyEvent> events;
-  if (const auto out = sim::descriptor_identity(STDOUT_FILENO)) reserved.push_back({"standard output's file", *out});
-  if (const auto err = sim::descriptor_identity(STDERR_FILENO)) reserved.push_back({"standard error's file", *err});
+  if (const auto out = sim::descriptor_identity(STDOUT_FILENO))
+    reserved.push_back({"standard output's file", *out});
+  if (const auto err = sim::descriptor_identity(STDERR_FILENO))
+    reserved.push_back({"standard error's file", *err});
   if (options->keys) {
     auto parsed = host::load_key_script(*options->keys, error);
     if (!parsed) return fail(error);
@@ -129,14 +137,18 @@ int main(int argc, char** argv) {
   sim::Outputs outputs;
   sim::OutputFile* trace = options->trace ? &outputs.add("--trace", *options->trace) : nullptr;
   std::vector<FrameOutput> dumps, pngs;
-  for (const auto& f : options->dumps) dumps.push_back({f.frame, &outputs.add("--dump " + std::to_string(f.frame), f.path)});
-  for (const auto& f : options->pngs) pngs.push_back({f.frame, &outputs.add("--png " + std::to_string(f.frame), f.path)});
+  for (const auto& f : options->dumps)
+    dumps.push_back({f.frame, &outputs.add("--dump " + std::to_string(f.frame), f.path)});
+  for (const auto& f : options->pngs)
+    pngs.push_back({f.frame, &outputs.add("--png " + std::to_string(f.frame), f.path)});
   std::vector<sim::OutputFile*> recorded;
   for (const auto& r : options->records)
-    recorded.push_back(&outputs.add("--record " + std::to_string(r.from) + "-" + std::to_string(r.to), r.path, true));
+    recorded.push_back(
+        &outputs.add("--record " + std::to_string(r.from) + "-" + std::to_string(r.to), r.path, true));
   if (!outputs.open(reserved, error)) return fail(error);
   std::vector<sim::SimRecording> recordings;
-  for (std::size_t i = 0; i < options->records.size(); ++i) recordings.emplace_back(options->records[i], *recorded[i], options->four_three);
+  for (std::size_t i = 0; i < options->records.size(); ++i)
+    recordings.emplace_back(options->records[i], *recorded[i], options->four_three);
   if (trace) {
     static char buffer[1 << 20];
     std::setvbuf(trace->stream(), buffer, _IOFBF, sizeof buffer);
@@ -151,7 +163,8 @@ int main(int argc, char** argv) {
   machine.set_host(&host);
   machine.set_trace(trace ? trace->stream() : nullptr);
   machine.set_frame_limit(options->frames);
-  for (const auto& e : events) machine.schedule_key(static_cast<pc::Ticks>(e.frame) * pc::FRAME_TICKS, e.byte);
+  for (const auto& e : events)
+    machine.schedule_key(static_cast<pc::Ticks>(e.frame) * pc::FRAME_TICKS, e.byte);
 
   int status = 0;
   try {

@@ -29,7 +29,8 @@ SimRecording::SimRecording(const Recording& r, OutputFile& file, bool four_three
   const int w = four_three ? render::FOUR_THREE_WIDTH : render::WIDTH;
   const int h = four_three ? render::FOUR_THREE_HEIGHT : render::HEIGHT;
   if (is_gif_path(r.path))
-    gif_ = std::make_unique<image::GifWriter>(file.stream(), w, h, image::GifPeriod{VGA_FRAME.numerator, VGA_FRAME.denominator});
+    gif_ = std::make_unique<image::GifWriter>(file.stream(), w, h,
+                                              image::GifPeriod{VGA_FRAME.numerator, VGA_FRAME.denominator});
   else
     apng_ = std::make_unique<image::ApngWriter>(file.stream(), w, h, VGA_FRAME, LEVEL);
 }

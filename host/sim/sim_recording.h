@@ -37,7 +37,7 @@ class SimRecording {
   OutputFile* file_;
   std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<render::FourThree> stretched_;  // with --aspect 4:3
-  std::unique_ptr<image::ApngWriter> apng_;      // one of the two
+  std::unique_ptr<image::ApngWriter> apng_;       // one of the two
   std::unique_ptr<image::GifWriter> gif_;
   bool done_ = false;
 };

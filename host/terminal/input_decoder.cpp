@@ -12,51 +12,106 @@ namespace {
 
 // The keys the decoder knows; the index is the key's slot in the held table.
 enum KeySlot : std::size_t {
-  ESC, TAB, ENTER, KP_ENTER, HOME, UP, PGUP, LEFT, RIGHT, END, DOWN, PGDN,
-  KP_HOME, KP_UP, KP_PGUP, KP_LEFT, KP_RIGHT, KP_END, KP_DOWN, KP_PGDN, SLOT_COUNT
+  ESC,
+  TAB,
+  ENTER,
+  KP_ENTER,
+  HOME,
+  UP,
+  PGUP,
+  LEFT,
+  RIGHT,
+  END,
+  DOWN,
+  PGDN,
+  KP_HOME,
+  KP_UP,
+  KP_PGUP,
+  KP_LEFT,
+  KP_RIGHT,
+  KP_END,
+  KP_DOWN,
+  KP_PGDN,
+  SLOT_COUNT
 };
 static_assert(SLOT_COUNT == InputDecoder::key_count);
 
 // Key codes of the kitty keyboard protocol (Unicode code points and its private-use range).
 std::optional<std::size_t> slot_for_code(std::uint32_t code) {
   switch (code) {
-    case 27: return ESC;
-    case 9: return TAB;
-    case 13: return ENTER;
-    case 57414: return KP_ENTER;
+    case 27:
+      return ESC;
+    case 9:
+      return TAB;
+    case 13:
+      return ENTER;
+    case 57414:
+      return KP_ENTER;
     // Keypad digits carry the same scan codes as the keypad's cursor keys.
-    case 57400: case 57424: return KP_END;     // KP_1, KP_END
-    case 57401: case 57420: return KP_DOWN;    // KP_2, KP_DOWN
-    case 57402: case 57422: return KP_PGDN;    // KP_3, KP_PAGE_DOWN
-    case 57403: case 57417: return KP_LEFT;    // KP_4, KP_LEFT
-    case 57405: case 57418: return KP_RIGHT;   // KP_6, KP_RIGHT
-    case 57406: case 57423: return KP_HOME;    // KP_7, KP_HOME
-    case 57407: case 57419: return KP_UP;      // KP_8, KP_UP
-    case 57408: case 57421: return KP_PGUP;    // KP_9, KP_PAGE_UP
-    default: return std::nullopt;
+    case 57400:
+    case 57424:
+      return KP_END;  // KP_1, KP_END
+    case 57401:
+    case 57420:
+      return KP_DOWN;  // KP_2, KP_DOWN
+    case 57402:
+    case 57422:
+      return KP_PGDN;  // KP_3, KP_PAGE_DOWN
+    case 57403:
+    case 57417:
+      return KP_LEFT;  // KP_4, KP_LEFT
+    case 57405:
+    case 57418:
+      return KP_RIGHT;  // KP_6, KP_RIGHT
+    case 57406:
+    case 57423:
+      return KP_HOME;  // KP_7, KP_HOME
+    case 57407:
+    case 57419:
+      return KP_UP;  // KP_8, KP_UP
+    case 57408:
+    case 57421:
+      return KP_PGUP;  // KP_9, KP_PAGE_UP
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<std::size_t> slot_for_letter(std::uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return UP;
-    case 'B': return DOWN;
-    case 'C': return RIGHT;
-    case 'D': return LEFT;
-    case 'H': return HOME;
-    case 'F': return END;
-    case 'Z': return TAB;  // Shift+Tab
-    default: return std::nullopt;
+    case 'A':
+      return UP;
+    case 'B':
+      return DOWN;
+    case 'C':
+      return RIGHT;
+    case 'D':
+      return LEFT;
+    case 'H':
+      return HOME;
+    case 'F':
+      return END;
+    case 'Z':
+      return TAB;  // Shift+Tab
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<std::size_t> slot_for_tilde(std::uint32_t number) {
   switch (number) {
-    case 1: case 7: return HOME;
-    case 4: case 8: return END;
-    case 5: return PGUP;
-    case 6: return PGDN;
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return HOME;
+    case 4:
+    case 8:
+      return END;
+    case 5:
+      return PGUP;
+    case 6:
+      return PGDN;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -243,10 +298,17 @@ void InputDecoder::dispatch_csi(std::uint8_t final_byte, Time now, std::vector<s
   Event event = Event::Press;
   if (fields.size() >= 2 && fields[1].parts[1]) {
     switch (*fields[1].parts[1]) {
-      case 1: event = Event::Press; break;
-      case 2: event = Event::Repeat; break;
-      case 3: event = Event::Release; break;
-      default: return;
+      case 1:
+        event = Event::Press;
+        break;
+      case 2:
+        event = Event::Repeat;
+        break;
+      case 3:
+        event = Event::Release;
+        break;
+      default:
+        return;
     }
   }
   const std::optional<std::uint32_t> first = fields[0].parts[0];

@@ -67,10 +67,10 @@ class InputDecoder {
   static constexpr std::size_t key_count = 20;
   // The keys a terminal reports that the decoder turns into scan codes, by slot.
   static constexpr std::array<const Key*, key_count> keys = {
-      &key("Escape"),  &key("Tab"),        &key("Enter"),     &key("NumpadEnter"), &key("Home"),
-      &key("ArrowUp"), &key("PageUp"),     &key("ArrowLeft"), &key("ArrowRight"),  &key("End"),
+      &key("Escape"),    &key("Tab"),      &key("Enter"),     &key("NumpadEnter"), &key("Home"),
+      &key("ArrowUp"),   &key("PageUp"),   &key("ArrowLeft"), &key("ArrowRight"),  &key("End"),
       &key("ArrowDown"), &key("PageDown"), &key("Numpad7"),   &key("Numpad8"),     &key("Numpad9"),
-      &key("Numpad4"), &key("Numpad6"),    &key("Numpad1"),   &key("Numpad2"),     &key("Numpad3"),
+      &key("Numpad4"),   &key("Numpad6"),  &key("Numpad1"),   &key("Numpad2"),     &key("Numpad3"),
   };
 
  private:

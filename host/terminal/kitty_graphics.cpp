@@ -86,8 +86,8 @@ std::string kitty_query(std::uint32_t id) {
 }
 
 std::string kitty_show(std::uint32_t id, const PixelRect& image, int columns, int rows) {
-  return command("a=T,q=2,C=1,i=" + std::to_string(id) + ',' + size_keys(image) + ",c=" + std::to_string(columns) +
-                     ",r=" + std::to_string(rows),
+  return command("a=T,q=2,C=1,i=" + std::to_string(id) + ',' + size_keys(image) +
+                     ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows),
                  image);
 }
 

@@ -1,7 +1,6 @@
 #include "host/terminal/palette256.h"
 
 #include <array>
-
 #include <limits>
 
 namespace host::terminal {

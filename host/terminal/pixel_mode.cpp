@@ -16,7 +16,8 @@ std::optional<std::vector<int>> numbers(std::string_view parameters) {
     const std::string_view part = parameters.substr(0, end);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || value < 0) return std::nullopt;
+    if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || value < 0)
+      return std::nullopt;
     out.push_back(value);
     if (end == std::string_view::npos) return out;
     parameters.remove_prefix(end + 1);
@@ -54,8 +55,8 @@ std::optional<PixelSize> pixel_size_report(std::string_view parameters) {
   return PixelSize{kind, (*values)[1], (*values)[2]};
 }
 
-std::optional<ModeChoice> choose_pixel_mode(const char* asked, bool inside_tmux, const GraphicsAnswers& answers,
-                                            std::string& error) {
+std::optional<ModeChoice> choose_pixel_mode(const char* asked, bool inside_tmux,
+                                            const GraphicsAnswers& answers, std::string& error) {
   const bool cells_known = answers.cell_width > 0 && answers.cell_height > 0;
   const std::string_view name = asked ? std::string_view(asked) : std::string_view();
   if (name == "text") return ModeChoice{};

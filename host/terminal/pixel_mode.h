@@ -17,7 +17,7 @@ inline constexpr unsigned KITTY_QUERY_ID = 31;
 struct GraphicsAnswers {
   bool kitty_graphics = false;  // the graphics query answered OK
   bool sixel = false;           // attribute 4 in the primary device attributes
-  int cell_width = 0;           // pixels of one cell (CSI 16 t), or the window's (CSI 14 t, TIOCGWINSZ) over its cells
+  int cell_width = 0;  // pixels of one cell (CSI 16 t), or the window's (CSI 14 t, TIOCGWINSZ) over its cells
   int cell_height = 0;
 };
 
@@ -44,8 +44,8 @@ struct ModeChoice {
 // passes pictures only with passthrough and places them badly, always text (the host does not
 // even ask there: tmux takes the graphics query for a title).
 // A value that names no mode is an error.
-std::optional<ModeChoice> choose_pixel_mode(const char* asked, bool inside_tmux, const GraphicsAnswers& answers,
-                                            std::string& error);
+std::optional<ModeChoice> choose_pixel_mode(const char* asked, bool inside_tmux,
+                                            const GraphicsAnswers& answers, std::string& error);
 
 // Where the picture goes, in pixels of the 80x25 cells the pack occupies: 4:3 where the cells
 // allow (the CRT's shape), else the whole area; centred.

@@ -12,7 +12,8 @@ struct PixelRect {
   int pitch = 0;  // pixels from one row's start to the next
 
   std::uint32_t at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(x)];
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
+                  static_cast<std::size_t>(x)];
   }
 };
 

@@ -27,7 +27,8 @@ PixelRect PixelScreen::rect(render::Area a) const {
 void PixelScreen::update(const pc::Frame& frame, int column, int row, std::string& out) {
   const bool changed = renderer_.render(frame);
   if (!whole_ && !changed) return;
-  const render::Area source = whole_ ? render::Area{0, 0, render::WIDTH, render::HEIGHT} : renderer_.changed_area();
+  const render::Area source =
+      whole_ ? render::Area{0, 0, render::WIDTH, render::HEIGHT} : renderer_.changed_area();
   if (source.w == 0) return;
   const render::Area drawn = scaler_.draw(renderer_.image(), source, canvas_, area_.area_width);
   if (whole_) {
@@ -35,9 +36,14 @@ void PixelScreen::update(const pc::Frame& frame, int column, int row, std::strin
     if (shown_) out += removal();
     shown_ = true;
     // Placed at the top left cell with the cursor kept where the text layer left it.
-    out += "\x1b" "7\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+    out +=
+        "\x1b"
+        "7\x1b[" +
+        std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
     out += kitty_show(IMAGE_ID, rect({0, 0, area_.area_width, area_.area_height}), 80, 25);
-    out += "\x1b" "8";
+    out +=
+        "\x1b"
+        "8";
     whole_ = false;
   } else if (drawn.w > 0 && drawn.h > 0) {
     out += kitty_update(IMAGE_ID, rect(drawn), drawn.x, drawn.y);

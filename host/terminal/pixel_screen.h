@@ -63,7 +63,7 @@ class PixelScreen {
   render::Scaler scaler_;
   std::vector<std::uint32_t> canvas_;
   bool whole_ = true;
-  bool shown_ = false;  // a picture was sent: the next whole one replaces it
+  bool shown_ = false;                        // a picture was sent: the next whole one replaces it
   std::vector<std::uint8_t> sixel_seen_;      // by sixel_colour(): in the strip being counted
   std::vector<std::uint32_t> sixel_counted_;  // the colours marked in sixel_seen_
   std::vector<render::Area> sixel_tiles_;

@@ -159,7 +159,8 @@ bool ScreenEncoder::encode(const pc::Frame& frame, std::string& out) {
   int first_row = rows, last_row = -1, first_col = pc::SCREEN_COLUMNS, last_col = -1;  // the cells written
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < pc::SCREEN_COLUMNS; ++col) {
-      const std::size_t i = static_cast<std::size_t>(row) * pc::SCREEN_COLUMNS + static_cast<std::size_t>(col);
+      const std::size_t i =
+          static_cast<std::size_t>(row) * pc::SCREEN_COLUMNS + static_cast<std::size_t>(col);
       const std::uint16_t word = vga.text[i];
       const Cell c{static_cast<std::uint8_t>(word & 0xFF), pens[word >> 8]};
       Cell& shown = shown_[i];

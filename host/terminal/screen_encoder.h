@@ -3,9 +3,9 @@
 // them, in one buffer wrapped in synchronized output.
 #pragma once
 #include <array>
-#include <utility>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "pc/vga_state.h"
 

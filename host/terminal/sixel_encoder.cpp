@@ -21,7 +21,8 @@ std::size_t nearest(const std::vector<std::uint32_t>& palette, std::uint32_t rgb
   for (std::size_t i = 0; i < palette.size(); ++i) {
     long d = 0;
     for (int shift : {16, 8, 0}) {
-      const long c = static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((palette[i] >> shift) & 0xFF);
+      const long c =
+          static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((palette[i] >> shift) & 0xFF);
       d += c * c;
     }
     if (d < best_distance) best_distance = d, best = i;

@@ -32,8 +32,8 @@ std::vector<std::string> size_message(int columns, int rows) {
   const std::string need = std::to_string(pc::SCREEN_COLUMNS) + "x" + std::to_string(pc::SCREEN_ROWS);
   const std::string has = std::to_string(columns) + "x" + std::to_string(rows);
   const std::string wordings[] = {
-      "velquorinth needs a terminal of " + need + " cells, this one is " + has + ". Enlarge the terminal to " +
-          need + ", or press Esc to leave.",
+      "velquorinth needs a terminal of " + need + " cells, this one is " + has +
+          ". Enlarge the terminal to " + need + ", or press Esc to leave.",
       "Needs " + need + ", this terminal is " + has + ": enlarge it to " + need + ", or press Esc to leave.",
       "Needs " + need + ", has " + has + ": enlarge it, or Esc to leave.",
       "needs " + need + ", has " + has,

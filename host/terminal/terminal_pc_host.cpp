@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 
@@ -150,7 +150,8 @@ void TerminalPcHost::choose_pixels() {
   std::optional<ModeChoice> choice;
   if (Clock::now() - started_ > GRAPHICS_PATIENCE) {
     choice = ModeChoice{};
-    if (asked && std::string_view(asked) != "text") choice->note = "no pixels: the terminal answered too late";
+    if (asked && std::string_view(asked) != "text")
+      choice->note = "no pixels: the terminal answered too late";
   } else {
     choice = choose_pixel_mode(asked, std::getenv("TMUX") != nullptr, answers, error);
   }
@@ -214,7 +215,7 @@ void TerminalPcHost::read_terminal(std::vector<std::uint8_t>& bytes) {
   if (!pixels_chosen_ && decoder_.probe() != InputDecoder::Probe::Waiting) choose_pixels();
   if (decoder_.take_interrupt()) end_from_outside();  // Ctrl+C
   if (decoder_.take_suspend()) suspend();             // Ctrl+Z
-  if (decoder_.take_screenshot()) screenshot();     // Ctrl+F5
+  if (decoder_.take_screenshot()) screenshot();       // Ctrl+F5
   pass_user_keys(bytes);
 }
 

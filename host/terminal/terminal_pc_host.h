@@ -14,8 +14,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/esc_shutdown.h"
@@ -81,7 +81,7 @@ class TerminalPcHost final : public pc::Host {
   const Wakeup& signals_;
   ScreenEncoder encoder_;
   InputDecoder decoder_;
-  EscShutdown shutdown_{4};  // Esc levels held four frames each
+  EscShutdown shutdown_{4};         // Esc levels held four frames each
   std::optional<ShowPlayer> show_;  // started by frame 0
   bool restart_ = false;
   bool show_titled_ = false;  // the title says a show plays
@@ -91,12 +91,12 @@ class TerminalPcHost final : public pc::Host {
   std::array<std::uint16_t, pc::SCREEN_CELLS> text_{};
   std::uint64_t text_changed_at_ = 0;  // the last frame whose text differed from the one before
   Clock::time_point paced_until_{};
-  std::uint64_t unpaced_until_ = 0;  // no pacing before this frame: a key's effect is on its way
+  std::uint64_t unpaced_until_ = 0;    // no pacing before this frame: a key's effect is on its way
   std::vector<std::uint8_t> pending_;  // keys waiting for the PC to catch up
   TerminalScreenshot screenshots_;
   std::string shown_name_;  // the picture on screen, first in the title ("Dampflok / Kohlenklau")
   bool retitle_ = false;    // the name changed: the title follows at the next draw
-  std::string message_;  // in the title until message_until_
+  std::string message_;     // in the title until message_until_
   std::optional<Clock::time_point> message_until_;
   bool terminal_gone_ = false;
   bool redraw_ = false;

@@ -62,8 +62,8 @@ constexpr std::string_view pop_title = "\x1b[23;2t";
 constexpr std::string_view push_flags = "\x1b[>11u";
 constexpr std::string_view pop_flags = "\x1b[<u";
 constexpr std::string_view leave_sequence =
-    "\x1b[?2026l"   // synchronized output off, in case a frame was cut short
-    "\x1b[0m"       // colours
+    "\x1b[?2026l"  // synchronized output off, in case a frame was cut short
+    "\x1b[0m"      // colours
     "\x1b[?1004l"
     "\x1b[?25h"     // cursor
     "\x1b[?1049l";  // the screen as it was
@@ -104,9 +104,9 @@ void restore_now() {
 // Every signal whose default action ends the process, other than those the host turns into
 // an orderly end (SIGINT, SIGTERM, SIGHUP) and SIGPIPE (ignored, so writes fail instead). The
 // real-time signals are added when the handlers are installed.
-constexpr int deadly_signals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,
-                                  SIGSYS,  SIGXCPU,   SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM,
-                                  SIGPROF, SIGIO,     SIGPWR,  SIGSTKFLT};
+constexpr int deadly_signals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGQUIT,
+                                  SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // Gives the terminal back, then lets the signal do what it would have done.
 void on_deadly(int sig) {
@@ -123,7 +123,7 @@ void on_stop(int) {
   restore_now();
   std::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);  // stops here until SIGCONT; an orphaned process group is not stopped at all
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = on_stop;
   sa.sa_flags = SA_NODEFER;
   sigemptyset(&sa.sa_mask);
@@ -139,7 +139,7 @@ void install_handlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_deadly;
   sa.sa_flags = SA_NODEFER | SA_RESETHAND;
@@ -210,7 +210,8 @@ Tty::Tty(std::string_view title) : title_(title) {
   g_restore.held = 1;
   apply_raw();
   write_all(std::string(screen_sequence) + std::string(push_title) + title_sequence(title_) +
-            std::string(keyboard_query) + (ask_about_graphics() ? std::string(graphics_queries) : std::string()) +
+            std::string(keyboard_query) +
+            (ask_about_graphics() ? std::string(graphics_queries) : std::string()) +
             std::string(attributes_query));
 }
 
@@ -230,7 +231,8 @@ void Tty::reenter() {
 
 void Tty::apply_raw() {
   termios raw = g_restore.saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -270,7 +272,7 @@ void Tty::push_keyboard_flags() {
   const StopsBlocked blocked;
   if (flags_wanted_) return;
   flags_wanted_ = true;
-  g_restore.with_flags = 1;  // before the push, as above
+  g_restore.with_flags = 1;                        // before the push, as above
   if (g_restore.held != 0) write_all(push_flags);  // else reenter() pushes them
 }
 

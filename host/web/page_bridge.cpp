@@ -56,9 +56,9 @@ bool page_display_paced() { return velq_page_display_paced() != 0; }
 void page_screen(const ScreenNews& news) {
   const std::string name = news.picture ? news.picture->name() : std::string();
   const screen::Highlight lit = news.highlight.value_or(screen::Highlight{});
-  velq_page_screen(news.text.data(), static_cast<int>(news.text.size()), name.data(), static_cast<int>(name.size()),
-                   news.picture && news.picture->menu ? 1 : 0, lit.row, lit.column, lit.width, lit.text.data(),
-                   static_cast<int>(lit.text.size()));
+  velq_page_screen(news.text.data(), static_cast<int>(news.text.size()), name.data(),
+                   static_cast<int>(name.size()), news.picture && news.picture->menu ? 1 : 0, lit.row,
+                   lit.column, lit.width, lit.text.data(), static_cast<int>(lit.text.size()));
 }
 
 bool page_wants_show() { return velq_page_wants_show() != 0; }

@@ -73,7 +73,8 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
     Clock::time_point until = deadline;
     if (const auto release = keyboard_.next_release()) until = std::min(until, *release);
     if (const auto notch = wheel_.deadline()) until = std::min(until, std::max(*notch, now));
-    if (show_) until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
+    if (show_)
+      until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
     sleep_until(until);
   }
 }
@@ -81,7 +82,9 @@ void WebHost::wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes)
 void WebHost::sleep_until(Clock::time_point until) {
   event_at_ = Clock::time_point::max();
   const Clock::time_point now = this->now();
-  page_sleep(until == Clock::time_point::max() ? -1 : std::chrono::duration<double, std::milli>(until - now).count());
+  page_sleep(until == Clock::time_point::max()
+                 ? -1
+                 : std::chrono::duration<double, std::milli>(until - now).count());
   // Run more than two frames after it was due (a page busy with other work, a stalled tab),
   // the program would make up the frames it missed at once, with the keys as they stand now.
   // That stretch is left out, as a hidden page's is.

@@ -58,8 +58,8 @@ class WebHost final : public pc::Host {
   Clock::time_point event_at_ = Clock::time_point::max();
   void sleep_until(Clock::time_point until);
   bool paced_ = false;
-  Clock::time_point paced_now_{};    // the display-paced clock
-  std::optional<ShowPlayer> show_;   // started by frame 0
+  Clock::time_point paced_now_{};   // the display-paced clock
+  std::optional<ShowPlayer> show_;  // started by frame 0
 };
 
 }  // namespace host::web

@@ -27,8 +27,9 @@ bool Captures::key(const SDL_KeyboardEvent& key, Time now) {
     if (recorder_.recording()) {
       message = recorder_.stop().message;
       say(message, now);
-    } else if (recorder_.start(folder(), std::chrono::system_clock::now(), capture::capture_form_of_this_process(),
-                               message, capture::recording_file_of_this_process())) {
+    } else if (recorder_.start(folder(), std::chrono::system_clock::now(),
+                               capture::capture_form_of_this_process(), message,
+                               capture::recording_file_of_this_process())) {
       failure_said_ = false;
       retitle(now);  // the marker says it: no message in its place
     } else {
@@ -81,7 +82,8 @@ std::optional<Captures::Time> Captures::deadline() const {
 
 long long Captures::running_seconds() const {
   if (!recorder_.recording()) return -1;
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *recorder_.started_at())
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                          *recorder_.started_at())
       .count();
 }
 

@@ -48,14 +48,14 @@ class Captures {
   long long running_seconds() const;  // of the recording, whole; -1 when none runs
 
   Window& window_;
-  pc::Frame shown_{};  // the machine's VGA as last presented, and its number from the first run's start
+  pc::Frame shown_{};       // the machine's VGA as last presented, and its number from the first run's start
   std::uint64_t base_ = 0;  // frames of the runs before this one (a show starts the program again)
   capture::LiveRecorder recorder_;
   // The screenshots' own, made at the first: the presenting renderer may be on another thread.
   std::unique_ptr<render::Renderer> renderer_;
   std::optional<Time> title_until_;
-  std::string message_;    // in the title until title_until_
-  std::string title_;      // the title set last
+  std::string message_;  // in the title until title_until_
+  std::string title_;    // the title set last
   bool show_ = false;
   long long said_seconds_ = -1;  // the marker's running time in the title
   Time now_hint_{};              // the host's time at the last retitle, for the marker's deadline

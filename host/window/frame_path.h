@@ -13,7 +13,8 @@
 namespace host::window {
 
 // What was shown: the frame, the part of the picture that changed, when it was on the display.
-using ShownCallback = std::function<void(std::uint64_t frame, Rect changed, std::chrono::steady_clock::time_point when)>;
+using ShownCallback =
+    std::function<void(std::uint64_t frame, Rect changed, std::chrono::steady_clock::time_point when)>;
 
 class FramePath {
  public:

@@ -10,8 +10,8 @@ constexpr int W = render::WIDTH, H = render::HEIGHT;
 
 std::unique_ptr<GpuDisplay> GpuDisplay::create(SDL_Window* window, std::string& error) {
   std::unique_ptr<GpuDisplay> d(new GpuDisplay());
-  d->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                    SDL_RENDERER_TARGETTEXTURE);
+  d->renderer_ = SDL_CreateRenderer(
+      window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (d->renderer_ == nullptr) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
@@ -47,12 +47,14 @@ void GpuDisplay::update_geometry() {
   factor_x_ = fx;
   factor_y_ = fy;
   if (!direct && enlarged_ == nullptr) {
-    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fx * W, fy * H);
+    enlarged_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fx * W, fy * H);
     if (enlarged_ != nullptr) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
   }
   // Whole multiples and the first step are nearest-neighbour; a picture shown below twice its
   // size goes straight to the smooth step.
-  SDL_SetTextureScaleMode(picture_, !exact && enlarged_ == nullptr ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(picture_,
+                          !exact && enlarged_ == nullptr ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 void GpuDisplay::show(const render::Image& image, Rect changed) {

@@ -78,8 +78,10 @@ void HostLoop::wait(Time deadline, std::vector<std::uint8_t>& bytes) {
     }
     if (now >= deadline) return;
     // The host's own deadlines: the next Esc of a shut-down, a tap's release, the show's next key.
-    Time until = std::min({deadline, shutdown_.deadline().value_or(deadline), keys_.deadline().value_or(deadline)});
-    if (show_) until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
+    Time until =
+        std::min({deadline, shutdown_.deadline().value_or(deadline), keys_.deadline().value_or(deadline)});
+    if (show_)
+      until = std::min({until, show_->deadline().value_or(until), show_->round_end().value_or(until)});
     until = std::min(until, captures_.deadline().value_or(until));
     if (!shutdown_.active()) until = std::min(until, pointer_.deadline().value_or(until));
     if (now >= until) continue;
@@ -211,7 +213,8 @@ void HostLoop::key(const SDL_KeyboardEvent& key, std::vector<std::uint8_t>& byte
     if (key.repeat == 0) {
       p_.window.toggle_fullscreen();
       p_.output.invalidate();
-      pointer_.fullscreen((SDL_GetWindowFlags(p_.window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, p_.output.now());
+      pointer_.fullscreen((SDL_GetWindowFlags(p_.window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0,
+                          p_.output.now());
     }
     return;
   }

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "host/common/esc_shutdown.h"
-#include "host/common/show_player.h"
 #include "host/common/held_keys.h"
+#include "host/common/show_player.h"
+#include "host/common/wakeup.h"
 #include "host/window/captures.h"
 #include "host/window/pointer_input.h"
 #include "host/window/shown_name.h"
 #include "host/window/trace_log.h"
-#include "host/common/wakeup.h"
 #include "host/window/window.h"
 #include "host/window/window_output.h"
 #include "host/window/x11_connection.h"
@@ -32,7 +32,7 @@ struct HostParts {
   WindowOutput& output;  // the emulated clock, the frame path and its display
   TraceLog& trace;
   const Wakeup& wakeup;
-  X11Connection* x11;  // null when the window is not on X: SDL's own wait instead
+  X11Connection* x11;                  // null when the window is not on X: SDL's own wait instead
   ClickCounts click_counts = nullptr;  // where a click is Enter (none: everywhere)
   ScreenName screen_name = nullptr;    // the title's name of the picture shown (none: no name)
 };
@@ -64,15 +64,15 @@ class HostLoop final : public pc::Host {
   HostParts p_;
   std::optional<ShowPlayer> show_;  // started with the program, at frame 0
   Captures captures_;
-  bool pump_ = true;   // the connection had something to read: SDL's events are pumped once
+  bool pump_ = true;  // the connection had something to read: SDL's events are pumped once
   bool lost_ = false;
   std::vector<std::uint8_t> pending_;  // bytes for the program from present(), handed over at the next wait
   HeldKeys keys_;
   PointerInput pointer_;
   ShownName shown_name_;
   const pc::VgaState* screen_ = nullptr;  // what the last frame showed
-  EscShutdown shutdown_{3};  // Esc levels held three frames each
-  bool end_requested_ = false;  // SIGINT, SIGTERM or SIGHUP came
+  EscShutdown shutdown_{3};               // Esc levels held three frames each
+  bool end_requested_ = false;            // SIGINT, SIGTERM or SIGHUP came
   bool restart_ = false;
 };
 

@@ -2,7 +2,8 @@
 
 namespace host::window {
 
-InlinePath::InlinePath(FrameDisplay& display, ShownCallback shown) : display_(display), shown_(std::move(shown)) {}
+InlinePath::InlinePath(FrameDisplay& display, ShownCallback shown)
+    : display_(display), shown_(std::move(shown)) {}
 
 void InlinePath::frame(const pc::Frame& frame, bool every) {
   if (stopped_) return;

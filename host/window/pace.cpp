@@ -12,7 +12,8 @@ const Pace::Duration FRAME = host::frame_duration();
 
 // d scaled by num / den without overflow for the spans that occur (hours at most).
 Pace::Duration scale(Pace::Duration d, Pace::Duration num, Pace::Duration den) {
-  return Pace::Duration(static_cast<std::int64_t>(static_cast<__int128>(d.count()) * num.count() / den.count()));
+  return Pace::Duration(
+      static_cast<std::int64_t>(static_cast<__int128>(d.count()) * num.count() / den.count()));
 }
 
 // The same, rounded up: the wall time at which the clock has surely reached a time.

@@ -47,9 +47,9 @@ class Pace {
   Duration refresh_{};
   Duration lead_{};
   mutable std::mutex mutex_;
-  Time anchor_wall_{}, anchor_at_{};           // emulated anchor_at_ at wall anchor_wall_
-  std::optional<std::uint64_t> waiting_;       // a completed frame not shown yet
-  Time waiting_at_{};                          // when it was completed
+  Time anchor_wall_{}, anchor_at_{};      // emulated anchor_at_ at wall anchor_wall_
+  std::optional<std::uint64_t> waiting_;  // a completed frame not shown yet
+  Time waiting_at_{};                     // when it was completed
   bool released_ = false;
 };
 

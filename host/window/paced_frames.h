@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/common/wakeup.h"
 #include "host/window/frame_path.h"
 #include "host/window/pace.h"
-#include "host/common/wakeup.h"
 #include "pc/vga_state.h"
 
 namespace host::window {

@@ -38,8 +38,8 @@ void SurfaceDisplay::show(const render::Image& image, Rect changed) {
     if (whole) std::fill(canvas_.begin(), canvas_.end(), 0xFF000000u);
     drawn = scaler_.draw(image, changed, canvas_, surface_w_);
     const Rect r = whole ? Rect{0, 0, surface_w_, surface_h_} : drawn;
-    auto* dst = static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(r.y) * surface_->pitch +
-                r.x * surface_->format->BytesPerPixel;
+    auto* dst = static_cast<std::uint8_t*>(surface_->pixels) +
+                static_cast<std::ptrdiff_t>(r.y) * surface_->pitch + r.x * surface_->format->BytesPerPixel;
     SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888,
                       canvas_.data() + static_cast<std::size_t>(r.y) * surface_w_ + r.x, surface_w_ * 4,
                       surface_->format->format, dst, surface_->pitch);

@@ -30,7 +30,7 @@ class SurfaceDisplay final : public FrameDisplay {
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;  // owned by the window
   int surface_w_ = 0, surface_h_ = 0;
-  bool direct_ = false;             // the surface is 32-bit XRGB: scaled straight into it
+  bool direct_ = false;                // the surface is 32-bit XRGB: scaled straight into it
   std::vector<std::uint32_t> canvas_;  // the scaled picture, when the surface is not 32-bit XRGB
   render::Scaler scaler_;
   std::atomic<bool> whole_{true};

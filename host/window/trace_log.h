@@ -1,5 +1,5 @@
-// VELQUORINTH_TRACE=FILE: the pacing in force and the display that draws, then a line for each keyboard byte handed to the
-// PC and each frame shown (with the part of the picture it changed), stamped with the monotonic
+// VELQUORINTH_TRACE=FILE: the pacing in force and the display that draws, then a line for each keyboard byte
+// handed to the PC and each frame shown (with the part of the picture it changed), stamped with the monotonic
 // clock (seconds, as CLOCK_MONOTONIC counts them), so pacing and latency can be measured from
 // outside:
 //   12.345000000 pace emulated 70.087

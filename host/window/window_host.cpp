@@ -125,8 +125,9 @@ int run(RunProgram run_program, const RunOptions& options) {
   int status = 0;
   bool lost = false;
   {
-    HostLoop loop(HostParts{*window, *output, trace, wakeup, x11.get(), options.click_counts, options.screen_name},
-                  options.show);
+    HostLoop loop(
+        HostParts{*window, *output, trace, wakeup, x11.get(), options.click_counts, options.screen_name},
+        options.show);
     status = run_program(loop);
     lost = loop.display_lost();
   }

@@ -11,7 +11,8 @@
 extern "C" {
 
 // 1 when a window can be opened; else 0, with the reason in `error` (cut to fit, NUL-terminated).
-__attribute__((visibility("default"))) int velquorinth_window_display_available(char* error, std::size_t size) {
+__attribute__((visibility("default"))) int velquorinth_window_display_available(char* error,
+                                                                                std::size_t size) {
   std::string reason;
   if (host::window::display_available(reason)) return 1;
   if (size > 0) {
@@ -23,8 +24,7 @@ __attribute__((visibility("default"))) int velquorinth_window_display_available(
 }
 
 __attribute__((visibility("default"))) int velquorinth_window_run(host::window::RunProgram run_program,
-                                                                   const host::RunOptions* options) {
+                                                                  const host::RunOptions* options) {
   return host::window::run(run_program, *options);
 }
-
 }

@@ -46,11 +46,12 @@ WindowOutput::~WindowOutput() {
 }
 
 std::unique_ptr<WindowOutput> WindowOutput::open(const DisplayChoice& choice, Window& window,
-                                                 const X11Connection* x11, const Wakeup& wakeup, TraceLog& trace,
-                                                 std::string& error) {
+                                                 const X11Connection* x11, const Wakeup& wakeup,
+                                                 TraceLog& trace, std::string& error) {
   std::unique_ptr<WindowOutput> out(new WindowOutput(make_pace(choice, window, trace), wakeup));
   WindowOutput* o = out.get();
-  const ShownCallback shown = [o, &trace](std::uint64_t number, Rect area, std::chrono::steady_clock::time_point when) {
+  const ShownCallback shown = [o, &trace](std::uint64_t number, Rect area,
+                                          std::chrono::steady_clock::time_point when) {
     trace.frame(number, area);
     o->frames_->shown(number, when);
   };
@@ -75,8 +76,9 @@ std::unique_ptr<WindowOutput> WindowOutput::open(const DisplayChoice& choice, Wi
       // No X connection to draw on, or a visual that does not take our pixels: the window
       // surface, unless the image was asked for by name.
       if (choice.named) {
-        error = x11 == nullptr ? "VELQUORINTH_DRAW=x-image: the window has no X connection to draw on"
-                               : "VELQUORINTH_DRAW=x-image: the window's visual does not take 32-bit 0xRRGGBB pixels";
+        error = x11 == nullptr
+                    ? "VELQUORINTH_DRAW=x-image: the window has no X connection to draw on"
+                    : "VELQUORINTH_DRAW=x-image: the window's visual does not take 32-bit 0xRRGGBB pixels";
         return nullptr;
       }
       drawing = Drawing::Surface;

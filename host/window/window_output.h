@@ -28,8 +28,9 @@ class WindowOutput {
 
   // The display and path `choice` names on `window` (`x11` its X connection, or null), paced
   // as it says; null with the reason in `error` when the display cannot be made.
-  static std::unique_ptr<WindowOutput> open(const DisplayChoice& choice, Window& window, const X11Connection* x11,
-                                            const Wakeup& wakeup, TraceLog& trace, std::string& error);
+  static std::unique_ptr<WindowOutput> open(const DisplayChoice& choice, Window& window,
+                                            const X11Connection* x11, const Wakeup& wakeup, TraceLog& trace,
+                                            std::string& error);
   // A display and a path made by the caller (tests), at the emulated clock's own pace.
   WindowOutput(FrameDisplay& display, FramePath& path, const Wakeup& wakeup);
   ~WindowOutput();  // a presenting thread is stopped and waited for

@@ -33,7 +33,7 @@ class X11Connection {
 
  private:
   X11Connection() = default;
-  void* display_ = nullptr;  // Display*
+  void* display_ = nullptr;   // Display*
   unsigned long window_ = 0;  // Window
   int fd_ = -1;
 };

@@ -30,7 +30,8 @@ std::unique_ptr<X11ImageDisplay> X11ImageDisplay::create(const X11Connection& x1
   int formats = 0;
   XPixmapFormatValues* f = XListPixmapFormats(dpy, &formats);
   bool bits32 = false;
-  for (int i = 0; i < formats; ++i) bits32 = bits32 || (f[i].depth == attrs.depth && f[i].bits_per_pixel == 32);
+  for (int i = 0; i < formats; ++i)
+    bits32 = bits32 || (f[i].depth == attrs.depth && f[i].bits_per_pixel == 32);
   if (f != nullptr) XFree(f);
   const bool little = ImageByteOrder(dpy) == LSBFirst;
   if (!bits32 || !little) return nullptr;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/window/frame_display.h"
-#include "render/scaler.h"
 #include "host/window/x11_connection.h"
+#include "render/scaler.h"
 
 namespace host::window {
 
@@ -35,14 +35,16 @@ class X11ImageDisplay final : public FrameDisplay {
   bool canvas_ready();
   // Paints the bars around the picture black.
   void clear_bars();
-  std::span<std::uint32_t> canvas() { return {canvas_.get(), static_cast<std::size_t>(canvas_w_) * canvas_h_}; }
+  std::span<std::uint32_t> canvas() {
+    return {canvas_.get(), static_cast<std::size_t>(canvas_w_) * canvas_h_};
+  }
 
-  void* display_ = nullptr;        // Display*
-  unsigned long window_ = 0;       // Window
-  void* visual_ = nullptr;         // Visual*
+  void* display_ = nullptr;   // Display*
+  unsigned long window_ = 0;  // Window
+  void* visual_ = nullptr;    // Visual*
   int depth_ = 0;
-  void* gc_ = nullptr;             // GC
-  void* image_ = nullptr;          // XImage* over canvas_
+  void* gc_ = nullptr;                       // GC
+  void* image_ = nullptr;                    // XImage* over canvas_
   std::unique_ptr<std::uint32_t[]> canvas_;  // left unset until drawn
   int canvas_w_ = 0, canvas_h_ = 0;
   render::Scaler scaler_;

@@ -1,8 +1,9 @@
 // velquorinth --export DIR: the menu and the twelve pictures as binary text with SAUCE, XBin
 // and whole PNGs, read back by small readers here and by Debian's ansilove, and compared with
 // the program's own pictures and with what the simulator shows.
-#include <gtest/gtest.h>
+#include "capture/export.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <map>
 #include <thread>
 
-#include "capture/export.h"
 #include "content/picture_spans.h"
 #include "render/font.h"
 #include "tests/support/child_process.h"
@@ -29,9 +29,9 @@ using testing_support::in_child;
 using testing_support::PngFile;
 using testing_support::read_file;
 using testing_support::read_png;
-using testing_support::RunResult;
 using testing_support::run;
 using testing_support::run_sim_args;
+using testing_support::RunResult;
 using testing_support::temp_dir;
 using testing_support::write_file;
 
@@ -79,20 +79,26 @@ std::vector<std::uint16_t> cells_of(const std::string& bytes, std::size_t at, st
 
 // Who made what, as content/bible.md tells it.
 const std::map<std::string, std::pair<std::string, std::string>> AUTHORS = {
-    {"Menu", {"Zeilenbruch", "Kachelwerk"}},   {"Editorial", {"Tintenfisch", "Kachelwerk"}},
-    {"Results", {"Zeilenbruch", "Kachelwerk"}}, {"Hall of Fame", {"Zeilenbruch", "Kachelwerk"}},
-    {"Tutorial", {"Halbblock", ""}},           {"Dampflok", {"Kohlenklau", ""}},
-    {"Eule", {"Nachtmahr", ""}},               {"Ritter", {"Eisenfaust", ""}},
-    {"Katze", {"Fellnase", ""}},               {"Clown", {"Pixelpeter", ""}},
-    {"Nordlicht", {"Polarfuchs", ""}},         {"Hafenstadt", {"Nebelhorn", ""}},
+    {"Menu", {"Zeilenbruch", "Kachelwerk"}},
+    {"Editorial", {"Tintenfisch", "Kachelwerk"}},
+    {"Results", {"Zeilenbruch", "Kachelwerk"}},
+    {"Hall of Fame", {"Zeilenbruch", "Kachelwerk"}},
+    {"Tutorial", {"Halbblock", ""}},
+    {"Dampflok", {"Kohlenklau", ""}},
+    {"Eule", {"Nachtmahr", ""}},
+    {"Ritter", {"Eisenfaust", ""}},
+    {"Katze", {"Fellnase", ""}},
+    {"Clown", {"Pixelpeter", ""}},
+    {"Nordlicht", {"Polarfuchs", ""}},
+    {"Hafenstadt", {"Nebelhorn", ""}},
     {"Lotos", {"Seerose", ""}},
 };
 
 // The VGA's sixteen start-up colours in 6-bit levels.
-constexpr unsigned char VGA_PALETTE[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr unsigned char VGA_PALETTE[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                              {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                              {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                              {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 class Export : public testing::Test {
  protected:
@@ -128,7 +134,8 @@ TEST_F(Export, BinaryTextHoldsTheShownRowsAndItsSauce) {
     const std::string bin = read_file(*dir_ + "/" + label + ".bin");
     const std::size_t cells = static_cast<std::size_t>(p.info->shown_rows) * 80;
     ASSERT_EQ(bin.size(), cells * 2 + 129) << label << ": the rows shown, an EOF and the record";
-    EXPECT_EQ(cells_of(bin, 0, cells), std::vector<std::uint16_t>(p.cells.begin(), p.cells.begin() + cells)) << label;
+    EXPECT_EQ(cells_of(bin, 0, cells), std::vector<std::uint16_t>(p.cells.begin(), p.cells.begin() + cells))
+        << label;
     const SauceFields s = read_sauce(bin);
     EXPECT_EQ(s.id, "SAUCE00") << label;
     EXPECT_EQ(s.title, label);
@@ -154,15 +161,20 @@ TEST_F(Export, XBinHoldsTheFontThePaletteAndTheShownRows) {
     ASSERT_EQ(xb.size(), 11 + 48 + 4096 + cells * 2 + 129) << label;
     EXPECT_EQ(xb.substr(0, 5), "XBIN\x1A");
     EXPECT_EQ(static_cast<unsigned char>(xb[5]) | static_cast<unsigned char>(xb[6]) << 8, 80);
-    EXPECT_EQ(static_cast<unsigned char>(xb[7]) | static_cast<unsigned char>(xb[8]) << 8, p.info->shown_rows) << label;
+    EXPECT_EQ(static_cast<unsigned char>(xb[7]) | static_cast<unsigned char>(xb[8]) << 8, p.info->shown_rows)
+        << label;
     EXPECT_EQ(xb[9], 16) << "lines a glyph";
     EXPECT_EQ(xb[10], 0x03) << "a palette and a font; blink, 256 characters, uncompressed";
     for (int c = 0; c < 16; ++c)
-      for (int k = 0; k < 3; ++k) ASSERT_EQ(xb[11 + 3 * c + k], VGA_PALETTE[c][k]) << label << " colour " << c;
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(xb[11 + 3 * c + k], VGA_PALETTE[c][k]) << label << " colour " << c;
     for (int g = 0; g < 256; ++g)
       for (int l = 0; l < 16; ++l)
-        ASSERT_EQ(static_cast<unsigned char>(xb[59 + 16 * g + l]), render::font_glyphs[g][l]) << "glyph " << g;
-    EXPECT_EQ(cells_of(xb, 11 + 48 + 4096, cells), std::vector<std::uint16_t>(p.cells.begin(), p.cells.begin() + cells)) << label;
+        ASSERT_EQ(static_cast<unsigned char>(xb[59 + 16 * g + l]), render::font_glyphs[g][l])
+            << "glyph " << g;
+    EXPECT_EQ(cells_of(xb, 11 + 48 + 4096, cells),
+              std::vector<std::uint16_t>(p.cells.begin(), p.cells.begin() + cells))
+        << label;
     const SauceFields s = read_sauce(xb);
     EXPECT_EQ(s.data_type, 6u) << label << ": XBin";
     EXPECT_EQ(s.title, label);
@@ -180,10 +192,12 @@ TEST_F(Export, WholePicturesAreTheViewersPicturesAtFullHeight) {
   EXPECT_EQ(read_png(*dir_ + "/Tutorial.png").height, 2080);
   // Dampflok (entry 4) as the viewer shows it: four entries down from Editorial, Enter.
   const std::string work = temp_dir();
-  write_file(work + "/keys", "10 press down\n11 release down\n20 press down\n21 release down\n"
-                             "30 press down\n31 release down\n40 press down\n41 release down\n"
-                             "50 press enter\n51 release enter\n");
-  const auto r = run_sim_args({"--keys", work + "/keys", "--frames", "100", "--png", "100:" + work + "/shown.png"});
+  write_file(work + "/keys",
+             "10 press down\n11 release down\n20 press down\n21 release down\n"
+             "30 press down\n31 release down\n40 press down\n41 release down\n"
+             "50 press enter\n51 release enter\n");
+  const auto r =
+      run_sim_args({"--keys", work + "/keys", "--frames", "100", "--png", "100:" + work + "/shown.png"});
   EXPECT_EQ(r.status, 124) << r.err;
   const PngFile shown = read_png(work + "/shown.png");
   const PngFile whole = read_png(*dir_ + "/Dampflok.png");
@@ -203,7 +217,8 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
   }
   auto colour = [](int c) {
     auto wide = [](unsigned v) { return (v << 2) | (v >> 4); };
-    return 0xFF000000u | wide(VGA_PALETTE[c][0]) << 16 | wide(VGA_PALETTE[c][1]) << 8 | wide(VGA_PALETTE[c][2]);
+    return 0xFF000000u | wide(VGA_PALETTE[c][0]) << 16 | wide(VGA_PALETTE[c][1]) << 8 |
+           wide(VGA_PALETTE[c][2]);
   };
   const std::string work = temp_dir();
   for (const auto& p : content::named_pictures()) {
@@ -211,7 +226,8 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
     const std::string stem = *dir_ + "/" + label;
     const PngFile ours = read_png(stem + ".png");
 
-    ASSERT_EQ(run({"ansilove", "-q", "-c", "80", "-b", "9", "-o", work + "/bin.png", stem + ".bin"}).status, 0);
+    ASSERT_EQ(run({"ansilove", "-q", "-c", "80", "-b", "9", "-o", work + "/bin.png", stem + ".bin"}).status,
+              0);
     const PngFile bin = read_png(work + "/bin.png");
     EXPECT_EQ(bin.width, 720) << label;
     ASSERT_EQ(bin.height, p.info->shown_rows * 16) << label;
@@ -239,7 +255,8 @@ TEST_F(Export, AnsiloveShowsWhatTheProgramShows) {
     ASSERT_EQ(xb.height, ours.height) << label;
     bool same = true;
     for (int y = 0; y < xb.height && same; ++y)
-      for (int x = 0; x < 640 && same; ++x) same = xb.pixels[y * 640 + x] == ours.pixels[y * 720 + x / 8 * 9 + x % 8];
+      for (int x = 0; x < 640 && same; ++x)
+        same = xb.pixels[y * 640 + x] == ours.pixels[y * 720 + x / 8 * 9 + x % 8];
     EXPECT_TRUE(same) << label << ": the XBin's font and palette are the renderer's";
 
     const RunResult sauce = run({"ansilove", "-s", stem + ".bin"});
@@ -272,14 +289,16 @@ TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
   write_file(dir + "/a file", "x");
   const std::string locked = dir + "/locked";
   fs::create_directory(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
   struct Case {
     std::string what, folder, message;
   };
   const Case cases[] = {
       {"missing parent", dir + "/missing/pack",
        "velquorinth: cannot export to '" + dir + "/missing/pack': No such file or directory\n"},
-      {"not a folder", dir + "/a file", "velquorinth: cannot export to '" + dir + "/a file': Not a directory\n"},
+      {"not a folder", dir + "/a file",
+       "velquorinth: cannot export to '" + dir + "/a file': Not a directory\n"},
   };
   for (const Case& c : cases) {
     const RunResult r = run({VELQ_PATH, "--export", c.folder});
@@ -302,15 +321,22 @@ TEST(ExportFailures, OneLineAFailureStatusAndNoHalfFile) {
     std::vector<std::string> left;
   };
   const Limited limited[] = {
-      {"no permission", locked, {.as_nobody = true},
-       "cannot write '" + locked + "/Menu.bin': Permission denied", {}},
-      {"the disk fills up", dir + "/full", {.max_file_bytes = 9000},
-       "cannot write '" + dir + "/full/Menu.png': File too large", {"Menu.bin", "Menu.xb"}},
+      {"no permission",
+       locked,
+       {.as_nobody = true},
+       "cannot write '" + locked + "/Menu.bin': Permission denied",
+       {}},
+      {"the disk fills up",
+       dir + "/full",
+       {.max_file_bytes = 9000},
+       "cannot write '" + dir + "/full/Menu.png': File too large",
+       {"Menu.bin", "Menu.xb"}},
   };
   fs::create_directory(dir + "/full");
   for (const Limited& c : limited) {
     write_file(message, "");
-    fs::permissions(message, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(message, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
+                                 fs::perms::others_write);
     const int status = in_child(c.limits, [&] {
       const auto r = capture::export_pack(c.folder);
       std::FILE* f = std::fopen(message.c_str(), "w");
@@ -359,7 +385,8 @@ TEST(ExportFolder, ErrorLinesQuoteTheFolder) {
   struct Case {
     std::string folder, message;
   } cases[] = {
-      {dir + "/\x1b]0;owned\x07/out", "velquorinth: cannot export to '" + dir + "/\\x1b]0;owned\\x07/out': No such file or directory\n"},
+      {dir + "/\x1b]0;owned\x07/out",
+       "velquorinth: cannot export to '" + dir + "/\\x1b]0;owned\\x07/out': No such file or directory\n"},
       {long_name, "velquorinth: cannot export to '" + long_name.substr(0, 80) + "...': File name too long\n"},
   };
   for (const Case& c : cases) {
@@ -391,9 +418,12 @@ TEST(ExportFolder, ASignalDuringAnExportLeavesNoTemporaryFile) {
     exporter.signal(sig);
     const auto status = exporter.wait_for(std::chrono::seconds(20));
     ASSERT_TRUE(status);
-    if (*status == 128 + sig) ++interrupted;
-    else EXPECT_EQ(*status, 0) << "run " << i;
-    for (const auto& name : testing_support::file_names(dir)) EXPECT_NE(name.front(), '.') << "run " << i << ": " << name;
+    if (*status == 128 + sig)
+      ++interrupted;
+    else
+      EXPECT_EQ(*status, 0) << "run " << i;
+    for (const auto& name : testing_support::file_names(dir))
+      EXPECT_NE(name.front(), '.') << "run " << i << ": " << name;
   }
   EXPECT_GT(interrupted, RUNS / 4) << "the signals fell during the exports";
   fs::remove_all(dir);

@@ -48,7 +48,8 @@ std::chrono::system_clock::time_point show_time() {
 pc::VgaState state_at(std::uint64_t f, std::uint64_t scroll_from = ~0ull) {
   pc::VgaState vga;
   vga.reset_mode3();
-  for (std::size_t i = 0; i < 4000; ++i) vga.text[i] = static_cast<std::uint16_t>(0x0700 | (0x20 + (i * 7) % 90));
+  for (std::size_t i = 0; i < 4000; ++i)
+    vga.text[i] = static_cast<std::uint16_t>(0x0700 | (0x20 + (i * 7) % 90));
   vga.text[81] = 0x5000 | ' ';
   vga.dac[5] = {static_cast<std::uint8_t>(f % 64), 0, 0};
   vga.text[10] = static_cast<std::uint16_t>(0x0F30 + f / 10 % 10);
@@ -62,7 +63,8 @@ pc::VgaState state_at(std::uint64_t f, std::uint64_t scroll_from = ~0ull) {
 
 // What the display shows at frame f when the VGA holds what it did at min(f, still_from):
 // the cursor goes on blinking by the frame number.
-std::vector<std::uint32_t> shown_at(std::uint64_t f, std::uint64_t scroll_from = ~0ull, std::uint64_t still_from = ~0ull) {
+std::vector<std::uint32_t> shown_at(std::uint64_t f, std::uint64_t scroll_from = ~0ull,
+                                    std::uint64_t still_from = ~0ull) {
   const pc::VgaState vga = state_at(std::min(f, still_from), scroll_from);
   render::Renderer r;
   r.render(pc::Frame{f, &vga});
@@ -78,8 +80,9 @@ std::vector<std::uint32_t> stretched(const std::vector<std::uint32_t>& shown) {
 
 // Checks a recording of frames [first, end): each frame shows what the display showed when it
 // began (stretched to 4:3 in that form), and the delays add up to the frame clock.
-void check_recording(const std::string& path, std::uint64_t first, std::uint64_t end, std::uint64_t scroll_from,
-                     std::uint64_t still_from = ~0ull, capture::CaptureForm form = capture::CaptureForm::Raw) {
+void check_recording(const std::string& path, std::uint64_t first, std::uint64_t end,
+                     std::uint64_t scroll_from, std::uint64_t still_from = ~0ull,
+                     capture::CaptureForm form = capture::CaptureForm::Raw) {
   const auto d = capture_test::decode_apng(read_file(path));
   ASSERT_EQ(d.error, "");
   const bool raw = form == capture::CaptureForm::Raw;
@@ -112,7 +115,8 @@ TEST(Screenshot, SavedAsPngUnderAFreeName) {
   EXPECT_EQ(first.path, dir + "/velquorinth-19970329-220007.png");
   EXPECT_EQ(second.path, dir + "/velquorinth-19970329-220007-2.png");
   EXPECT_EQ(first.message, "Screenshot saved: " + first.path);
-  EXPECT_EQ(file_names(dir), (std::vector<std::string>{"velquorinth-19970329-220007-2.png", "velquorinth-19970329-220007.png"}));
+  EXPECT_EQ(file_names(dir), (std::vector<std::string>{"velquorinth-19970329-220007-2.png",
+                                                       "velquorinth-19970329-220007.png"}));
 
   const auto read = testing_support::read_png(first.path);
   EXPECT_EQ(read.pixels, image);
@@ -146,7 +150,8 @@ TEST(Screenshot, FailuresAreOneLineAndLeaveNothing) {
   const std::string dir = temp_dir();
   const std::string locked = dir + "/locked";
   fs::create_directory(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
   const std::string message = temp_dir() + "/message";
   struct Case {
     std::string what, folder, cause;
@@ -162,7 +167,8 @@ TEST(Screenshot, FailuresAreOneLineAndLeaveNothing) {
   std::copy(image.begin(), image.end(), frame.begin());
   for (const Case& c : cases) {
     write_file(message, "");
-    fs::permissions(message, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(message, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
+                                 fs::perms::others_write);
     const int status = in_child(c.limits, [&] {
       const auto r = capture::save_screenshot(frame, c.folder, show_time(), capture::CaptureForm::Raw);
       std::FILE* f = std::fopen(message.c_str(), "w");
@@ -174,7 +180,9 @@ TEST(Screenshot, FailuresAreOneLineAndLeaveNothing) {
     });
     EXPECT_EQ(status, 1) << c.what;
     const std::string said = read_file(message);
-    EXPECT_EQ(said, "Screenshot failed: cannot write '" + c.folder + "/velquorinth-19970329-220007.png': " + c.cause) << c.what;
+    EXPECT_EQ(said, "Screenshot failed: cannot write '" + c.folder +
+                        "/velquorinth-19970329-220007.png': " + c.cause)
+        << c.what;
     EXPECT_EQ(file_names(dir), std::vector<std::string>{"locked"}) << c.what;
     EXPECT_TRUE(fs::is_empty(locked)) << c.what;
   }
@@ -208,7 +216,8 @@ TEST(LiveRecorder, RecordsWhatWasShownAtTheFrameClock) {
     // Nothing was skipped: the frames are exactly those that changed.
     const auto d = capture_test::decode_apng(read_file(r.path));
     std::size_t changes = 1;
-    for (std::uint64_t f = 101; f < 240; ++f) changes += shown_at(f, ~0ull, 200) != shown_at(f - 1, ~0ull, 200);
+    for (std::uint64_t f = 101; f < 240; ++f)
+      changes += shown_at(f, ~0ull, 200) != shown_at(f - 1, ~0ull, 200);
     EXPECT_EQ(d.frames.size(), changes);
   }
   check_recording(r.path, 100, 240, ~0ull, 200);
@@ -240,7 +249,8 @@ TEST(LiveRecorder, VelquorinthRecordGifWritesAGifOfTheSameTime) {
   const std::string dir = temp_dir();
   capture::LiveRecorder recorder;
   std::string message;
-  ASSERT_TRUE(recorder.start(dir, show_time(), capture::CaptureForm::FourThree, message, capture::RecordingFile::Gif))
+  ASSERT_TRUE(
+      recorder.start(dir, show_time(), capture::CaptureForm::FourThree, message, capture::RecordingFile::Gif))
       << message;
   for (std::uint64_t f = 0; f < 140; ++f) {
     const pc::VgaState vga = state_at(f, 100);
@@ -252,8 +262,9 @@ TEST(LiveRecorder, VelquorinthRecordGifWritesAGifOfTheSameTime) {
   EXPECT_EQ(r.path, dir + "/velquorinth-19970329-220007.gif");
   // ffprobe's reading: the size, and the delays adding up to the 140 frames, to the hundredth.
   const std::string probe = testing_support::command_output(
-      "ffprobe -v error -select_streams v -show_entries stream=width,height:frame=pkt_duration -of csv=p=0 '" + r.path +
-      "'");
+      "ffprobe -v error -select_streams v -show_entries stream=width,height:frame=pkt_duration -of csv=p=0 "
+      "'" +
+      r.path + "'");
   int total = 0, frames = 0;
   std::string size;
   std::istringstream lines(probe);
@@ -295,7 +306,8 @@ TEST(LiveRecorder, FailuresLeaveNothingAndSayWhy) {
     capture::LiveRecorder recorder;
     std::string message;
     EXPECT_FALSE(recorder.start(dir + "/missing", show_time(), capture::CaptureForm::Raw, message));
-    EXPECT_EQ(message, "Recording failed: cannot write '" + dir + "/missing/velquorinth-19970329-220007.apng': No such file or directory");
+    EXPECT_EQ(message, "Recording failed: cannot write '" + dir +
+                           "/missing/velquorinth-19970329-220007.apng': No such file or directory");
     EXPECT_FALSE(recorder.recording());
   }
   {
@@ -324,14 +336,14 @@ TEST(LiveRecorder, FailuresLeaveNothingAndSayWhy) {
     const bool kept = !fs::is_empty(dir);
     const auto r = recorder.stop();
     std::FILE* f = std::fopen(message.c_str(), "w");
-    std::fprintf(f, "%s\n%s\n%s", failure.value_or("none").c_str(), kept ? "temporary file kept" : "temporary file gone",
-                 r.message.c_str());
+    std::fprintf(f, "%s\n%s\n%s", failure.value_or("none").c_str(),
+                 kept ? "temporary file kept" : "temporary file gone", r.message.c_str());
     std::fclose(f);
     return r.ok ? 0 : 1;
   });
   EXPECT_EQ(status, 1);
-  const std::string expected =
-      "Recording failed: cannot write '" + dir + "/velquorinth-19970329-220007.apng': File too large (stopped, nothing kept)";
+  const std::string expected = "Recording failed: cannot write '" + dir +
+                               "/velquorinth-19970329-220007.apng': File too large (stopped, nothing kept)";
   EXPECT_EQ(read_file(message), expected + "\ntemporary file gone\n" + expected);
   EXPECT_TRUE(fs::is_empty(dir)) << "no half recording left";
   fs::remove_all(dir);

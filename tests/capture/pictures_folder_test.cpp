@@ -1,10 +1,11 @@
 // The pictures folder and the names of screenshots and recordings.
+#include "capture/pictures_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "capture/capture_name.h"
-#include "capture/pictures_folder.h"
 #include "tests/support/sim_run.h"
 
 namespace fs = std::filesystem;
@@ -19,14 +20,16 @@ TEST(PicturesFolder, TheSettingIsReadAsTheShellWouldReadIt) {
   };
   const Case cases[] = {
       {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/anna/Bilder"},
-      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Fotos\"  # mine\n", "/home/anna/Fotos"},
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  "
+       "XDG_PICTURES_DIR=\"$HOME/Fotos\"  # mine\n",
+       "/home/anna/Fotos"},
       {"XDG_PICTURES_DIR=\"/srv/pictures\"\n", "/srv/pictures"},
       {"XDG_PICTURES_DIR=\"${HOME}/B\\\"ilder \\$1\"\n", "/home/anna/B\"ilder $1"},
       {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/anna"},
       {"XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"/b\"\n", "/b"},
       {"XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"Bilder\"\n", "/a"},  // a relative path is ignored
       {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", std::nullopt},
-      {"XDG_PICTURES_DIR=$HOME/Bilder\n", std::nullopt},  // unquoted
+      {"XDG_PICTURES_DIR=$HOME/Bilder\n", std::nullopt},    // unquoted
       {"XDG_PICTURES_DIR=\"$HOME/Bilder\n", std::nullopt},  // unclosed
       {"#XDG_PICTURES_DIR=\"/x\"\n", std::nullopt},
       {"XDG_PICTURES_DIRS=\"/x\"\n", std::nullopt},
@@ -59,7 +62,9 @@ TEST(PicturesFolder, UserDirsThenPicturesThenTheWorkingDirectory) {
       // XDG_PICTURES_DIR in the environment, before the file.
       {"the environment's first", {home, std::nullopt, work, work}, work},
       {"the environment's before ~/Pictures", {home, config, work, home + "/Bilder"}, home + "/Bilder"},
-      {"the environment's when it names a folder", {home, std::nullopt, work, root + "/none"}, home + "/Bilder"},
+      {"the environment's when it names a folder",
+       {home, std::nullopt, work, root + "/none"},
+       home + "/Bilder"},
       {"not when it is empty", {home, std::nullopt, work, ""}, home + "/Bilder"},
       {"nor when it is relative", {home, std::nullopt, work, "work"}, home + "/Bilder"},
   };

@@ -21,14 +21,16 @@ TEST(SimRecord, BadRecordingsAreOneLineAndStatus2WithNothingLeftBehind) {
     std::string value, message;
   };
   const Case cases[] = {
-      {"5-3:" + dir + "/r.apng", "--record needs FROM-TO:FILE with FROM no later than TO, TO at most 22824479180533, not '5-3:"},
+      {"5-3:" + dir + "/r.apng",
+       "--record needs FROM-TO:FILE with FROM no later than TO, TO at most 22824479180533, not '5-3:"},
       {"0-22824479180534:" + dir + "/r.apng", "TO at most 22824479180533, not '0-22824479180534:"},
       {"0-18446744073709551615:" + dir + "/r.apng", "TO at most 22824479180533"},
       {"5:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
       {"5-x:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
       {"-5:" + dir + "/r.apng", "--record needs FROM-TO:FILE"},
       {"0-5:", "--record needs FROM-TO:FILE"},
-      {"0-5:" + dir + "/missing/r.apng", "cannot write '" + dir + "/missing/r.apng': No such file or directory"},
+      {"0-5:" + dir + "/missing/r.apng",
+       "cannot write '" + dir + "/missing/r.apng': No such file or directory"},
       {"0-5:" + dir, "cannot write '" + dir + "': Is a directory"},
   };
   for (const Case& c : cases) {
@@ -47,8 +49,9 @@ TEST(SimRecord, AFullDiskEndsTheRunWithStatus2) {
   const auto r = run_sim_args({"--frames", "30", "--record", "0-20:/dev/full"});
   EXPECT_EQ(r.status, 2);
   // A device takes the recording when the run is complete, and fails then.
-  EXPECT_EQ(r.err, "velquorinth-sim: stopped after frame 30: the program had not ended\n"
-                   "velquorinth-sim: cannot write '/dev/full': No space left on device\n");
+  EXPECT_EQ(r.err,
+            "velquorinth-sim: stopped after frame 30: the program had not ended\n"
+            "velquorinth-sim: cannot write '/dev/full': No space left on device\n");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
@@ -61,9 +64,11 @@ TEST(SimRecord, ARecordingIsRefusedOrDroppedWithTheOtherOutputs) {
   EXPECT_EQ(same.err, "velquorinth-sim: the outputs '" + dir + "/./r.apng' (--trace) and '" + dir +
                           "/r.apng' (--record 0-5) are one file\n");
   EXPECT_TRUE(fs::is_empty(dir));
-  const auto failed = run_sim_args({"--frames", "30", "--record", "0-20:" + dir + "/r.apng", "--dump", "5:/dev/full"});
+  const auto failed =
+      run_sim_args({"--frames", "30", "--record", "0-20:" + dir + "/r.apng", "--dump", "5:/dev/full"});
   EXPECT_EQ(failed.status, 2);
-  EXPECT_NE(failed.err.find("velquorinth-sim: cannot write '/dev/full': No space left on device\n"), std::string::npos)
+  EXPECT_NE(failed.err.find("velquorinth-sim: cannot write '/dev/full': No space left on device\n"),
+            std::string::npos)
       << failed.err;
   EXPECT_TRUE(fs::is_empty(dir)) << "the recording was dropped with the run";
   fs::remove_all(dir);
@@ -73,10 +78,11 @@ TEST(SimRecord, RecordingsAppearWhenTheRunIsCompleteRangesPastItsEndIncluded) {
   // The program ends at frame 40 (Esc on the menu); a range past the end holds what there is.
   const std::string dir = temp_dir();
   testing_support::write_file(dir + "/keys", "30 press esc\n31 release esc\n");
-  const auto r = run_sim_args({"--keys", dir + "/keys", "--record", "10-20:" + dir + "/a.apng",
-                               "--record", "25-500:" + dir + "/b.apng", "--record", "400-410:" + dir + "/c.apng"});
+  const auto r = run_sim_args({"--keys", dir + "/keys", "--record", "10-20:" + dir + "/a.apng", "--record",
+                               "25-500:" + dir + "/b.apng", "--record", "400-410:" + dir + "/c.apng"});
   EXPECT_EQ(r.status, 18) << r.err;
-  EXPECT_EQ(testing_support::file_names(dir), (std::vector<std::string>{"a.apng", "b.apng", "c.apng", "keys"}));
+  EXPECT_EQ(testing_support::file_names(dir),
+            (std::vector<std::string>{"a.apng", "b.apng", "c.apng", "keys"}));
   for (const char* name : {"a.apng", "b.apng", "c.apng"})
     EXPECT_EQ(read_file(dir + "/" + name).substr(1, 3), "PNG") << name;
   fs::remove_all(dir);
@@ -92,8 +98,9 @@ TEST(SimRecord, HelpListsRecord) {
 TEST(SimRecord, ARangePastTheRunsEndRecordsWhatThereIs) {
   const std::string dir = temp_dir();
   testing_support::write_file(dir + "/keys", "10 press esc\n11 release esc\n");
-  const auto r = run_sim_args({"--keys", dir + "/keys", "--trace", dir + "/trace", "--record", "0-1000000:" + dir + "/all.apng",
-                               "--record", "5-20000000:" + dir + "/tail.apng", "--record", "500-600:" + dir + "/late.apng"});
+  const auto r = run_sim_args(
+      {"--keys", dir + "/keys", "--trace", dir + "/trace", "--record", "0-1000000:" + dir + "/all.apng",
+       "--record", "5-20000000:" + dir + "/tail.apng", "--record", "500-600:" + dir + "/late.apng"});
   ASSERT_EQ(r.status, 18) << r.err;
   const std::string trace = read_file(dir + "/trace");
   const auto exit_at = trace.rfind(" exit 18");

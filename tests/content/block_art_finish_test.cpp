@@ -38,14 +38,20 @@ std::optional<int> pixel(Cells cells, int x, int y) {
   const bool top = y % 2 == 0;
   switch (ch(c)) {
     case 0x00:
-    case 0x20: return bg;
-    case 0xDB: return fg;
-    case 0xDF: return top ? fg : bg;
-    case 0xDC: return top ? bg : fg;
+    case 0x20:
+      return bg;
+    case 0xDB:
+      return fg;
+    case 0xDF:
+      return top ? fg : bg;
+    case 0xDC:
+      return top ? bg : fg;
     case LIGHT:
     case MEDIUM:
-    case DARK: return 0x10000 | c;
-    default: return std::nullopt;
+    case DARK:
+      return 0x10000 | c;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -73,16 +79,29 @@ std::set<std::pair<int, int>> stray_pixels(Cells cells, int rows) {
 
 struct Finished {
   const char* name;
-  int rows;                                  // the rows the viewer shows
-  std::set<std::pair<int, int>> lights;      // stars and lit windows, as pixels (x, y)
+  int rows;                              // the rows the viewer shows
+  std::set<std::pair<int, int>> lights;  // stars and lit windows, as pixels (x, y)
 };
 
 const std::vector<Finished>& finished_pieces() {
   static const std::vector<Finished> pieces = {
-      {"block_art_1", 23, {{20, 0}, {49, 0}, {36, 1}, {44, 3}, {6, 1}, {13, 3}, {28, 2}}},  // stars over the aurora
+      {"block_art_1",
+       23,
+       {{20, 0}, {49, 0}, {36, 1}, {44, 3}, {6, 1}, {13, 3}, {28, 2}}},  // stars over the aurora
       // Stars, and the four one-pixel windows of the boathouse.
-      {"block_art_2", 24, {{33, 1}, {71, 1}, {5, 2}, {52, 2}, {77, 3}, {14, 4}, {41, 5},
-                           {38, 27}, {40, 27}, {38, 29}, {40, 29}}},
+      {"block_art_2",
+       24,
+       {{33, 1},
+        {71, 1},
+        {5, 2},
+        {52, 2},
+        {77, 3},
+        {14, 4},
+        {41, 5},
+        {38, 27},
+        {40, 27},
+        {38, 29},
+        {40, 29}}},
       {"block_art_3", 23, {}},
   };
   return pieces;
@@ -93,7 +112,8 @@ TEST(BlockArtFinish, NoStrayPixelButTheStarsAndLights) {
     SCOPED_TRACE(piece.name);
     const auto stray = stray_pixels(picture(piece.name), piece.rows);
     for (const auto& [x, y] : stray)
-      if (!piece.lights.contains({x, y})) ADD_FAILURE() << "stray pixel at column " << x << ", pixel row " << y;
+      if (!piece.lights.contains({x, y}))
+        ADD_FAILURE() << "stray pixel at column " << x << ", pixel row " << y;
     for (const auto& [x, y] : piece.lights)
       EXPECT_TRUE(stray.contains({x, y})) << "the light at " << x << "," << y << " is gone or has grown";
   }

@@ -28,16 +28,25 @@ std::uint8_t attr(TextCell c) { return static_cast<std::uint8_t>(c >> 8); }
 
 // A letter of the cell as UTF-8: ASCII letters, the umlauts and ß; empty for anything else.
 std::string letter(std::uint8_t code) {
-  if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) return std::string(1, static_cast<char>(code));
+  if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))
+    return std::string(1, static_cast<char>(code));
   switch (code) {
-    case 0x84: return "ä";
-    case 0x94: return "ö";
-    case 0x81: return "ü";
-    case 0x8E: return "Ä";
-    case 0x99: return "Ö";
-    case 0x9A: return "Ü";
-    case 0xE1: return "ß";
-    default: return {};
+    case 0x84:
+      return "ä";
+    case 0x94:
+      return "ö";
+    case 0x81:
+      return "ü";
+    case 0x8E:
+      return "Ä";
+    case 0x99:
+      return "Ö";
+    case 0x9A:
+      return "Ü";
+    case 0xE1:
+      return "ß";
+    default:
+      return {};
   }
 }
 
@@ -92,19 +101,89 @@ std::string capitalised(std::string_view form) {
 // syllable (daß, mußten, Umriß, läßt), writes compounds together and some phrases in lower case.
 constexpr std::string_view reform_only[] = {
     // ss where the spelling of the time had ß
-    "dass", "muss", "musst", "musste", "mussten", "müsst", "gemusst", "lässt", "lasst", "passt",
-    "gepasst", "verpasst", "vergesst", "vergisst", "isst", "wisst", "wusste", "wussten", "gewusst",
-    "bewusst", "bisschen", "gewiss", "hässlich", "Schluss", "Einsendeschluss", "Abschluss",
-    "Anschluss", "Umriss", "Riss", "Biss", "Kuss", "Fluss", "Genuss", "Schuss", "Prozess", "Stress",
-    "Kompromiss", "Schloss", "Nuss", "Pass", "Fass", "nass", "blass", "krass", "Hass",
+    "dass",
+    "muss",
+    "musst",
+    "musste",
+    "mussten",
+    "müsst",
+    "gemusst",
+    "lässt",
+    "lasst",
+    "passt",
+    "gepasst",
+    "verpasst",
+    "vergesst",
+    "vergisst",
+    "isst",
+    "wisst",
+    "wusste",
+    "wussten",
+    "gewusst",
+    "bewusst",
+    "bisschen",
+    "gewiss",
+    "hässlich",
+    "Schluss",
+    "Einsendeschluss",
+    "Abschluss",
+    "Anschluss",
+    "Umriss",
+    "Riss",
+    "Biss",
+    "Kuss",
+    "Fluss",
+    "Genuss",
+    "Schuss",
+    "Prozess",
+    "Stress",
+    "Kompromiss",
+    "Schloss",
+    "Nuss",
+    "Pass",
+    "Fass",
+    "nass",
+    "blass",
+    "krass",
+    "Hass",
     // new spellings of single words
-    "Tipp", "Tipps", "Stopp", "platzieren", "platziert", "nummeriert", "selbstständig", "aufwändig",
-    "Stängel", "rau", "Tollpatsch", "Schifffahrt", "Quäntchen", "behände", "überschwänglich",
-    "zurzeit", "sodass", "irgendetwas", "irgendjemand",
+    "Tipp",
+    "Tipps",
+    "Stopp",
+    "platzieren",
+    "platziert",
+    "nummeriert",
+    "selbstständig",
+    "aufwändig",
+    "Stängel",
+    "rau",
+    "Tollpatsch",
+    "Schifffahrt",
+    "Quäntchen",
+    "behände",
+    "überschwänglich",
+    "zurzeit",
+    "sodass",
+    "irgendetwas",
+    "irgendjemand",
     // phrases written apart or capitalised by the reform
-    "wie viel", "so genannt", "so genannte", "so genannten", "kennen lernen", "Rad fahren",
-    "heute Abend", "im Voraus", "des Weiteren", "im Allgemeinen", "im Übrigen", "als Erstes",
-    "als Nächstes", "Leid tun", "Recht haben", "Hand voll", "nebeneinander liegen",
+    "wie viel",
+    "so genannt",
+    "so genannte",
+    "so genannten",
+    "kennen lernen",
+    "Rad fahren",
+    "heute Abend",
+    "im Voraus",
+    "des Weiteren",
+    "im Allgemeinen",
+    "im Übrigen",
+    "als Erstes",
+    "als Nächstes",
+    "Leid tun",
+    "Recht haben",
+    "Hand voll",
+    "nebeneinander liegen",
 };
 
 TEST(Documents, UseTheSpellingOfSpring1997) {
@@ -115,9 +194,11 @@ TEST(Documents, UseTheSpellingOfSpring1997) {
     std::string text = " ";
     for (const auto& w : words) text += w + " ";
     for (const std::string_view form : reform_only) {
-      EXPECT_EQ(text.find(" " + std::string(form) + " "), std::string::npos) << "reform spelling \"" << form << "\"";
+      EXPECT_EQ(text.find(" " + std::string(form) + " "), std::string::npos)
+          << "reform spelling \"" << form << "\"";
       if (capitalised(form) != form) {  // at the start of a sentence
-        EXPECT_EQ(text.find(" " + capitalised(form) + " "), std::string::npos) << "reform spelling \"" << form << "\"";
+        EXPECT_EQ(text.find(" " + capitalised(form) + " "), std::string::npos)
+            << "reform spelling \"" << form << "\"";
       }
     }
     // Before the reform no German word ended in ss: Schluß, Umriß, daß.

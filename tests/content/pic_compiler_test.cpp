@@ -59,7 +59,7 @@ TEST(PicCompile, SourceBecomesTheCellsItShows) {
   struct Case {
     int row, column;
     TextCell expected;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {0, 0, cell(0x07, 'G')},  {0, 2, cell(0x07, 0x81)}, {0, 3, cell(0x07, 0xE1)}, {0, 5, cell(0x07, ' ')},
       {0, 6, cell(0x0F, 0x01)}, {0, 7, cell(0x0F, 0x7F)}, {0, 8, cell(0x0E, 0xFF)},
@@ -106,7 +106,7 @@ TEST(PicCompile, ErrorsNameFileLineAndColumn) {
     void (*edit)(Fixture&);
     const char* where;    // "LINE:COLUMN"
     const char* message;  // a part of the message
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"glyph outside code page 437", [](Fixture& f) { f.glyphs[3] = "ab€"; f.attrs[3] = "www"; }, "9:3", "U+20AC"},
       {"combining accent is no glyph", [](Fixture& f) { f.glyphs[0] = "u\u0308"; }, "6:2", "not a code page 437 glyph"},
@@ -153,7 +153,8 @@ TEST(PicCompile, ErrorsNameFileLineAndColumn) {
     EXPECT_FALSE(result.picture) << c.what;
     ASSERT_FALSE(result.diagnostics.empty()) << c.what;
     const std::string first = pic::format(result.diagnostics.front());
-    EXPECT_EQ(first.rfind(std::string("plain_art_3.pic:") + c.where + ": ", 0), 0u) << c.what << ": " << first;
+    EXPECT_EQ(first.rfind(std::string("plain_art_3.pic:") + c.where + ": ", 0), 0u)
+        << c.what << ": " << first;
     EXPECT_NE(first.find(c.message), std::string::npos) << c.what << ": " << first;
   }
 }
@@ -195,9 +196,9 @@ TEST(PicDecompile, CanonicalSourceComesBackUnchanged) {
 
 TEST(PicDecompile, TrailingPaddingIsDroppedAndCellsSurvive) {
   Fixture f = drawn();
-  f.glyphs[6] = "ab   ";       // trailing spaces over zero cells
-  f.attrs[6] = "ww......";     // trailing default keys
-  f.glyphs[7] = "c  ";         // trailing drawn spaces
+  f.glyphs[6] = "ab   ";    // trailing spaces over zero cells
+  f.attrs[6] = "ww......";  // trailing default keys
+  f.glyphs[7] = "c  ";      // trailing drawn spaces
   f.attrs[7] = "www.";
   const auto parsed = parse(f);
   ASSERT_TRUE(parsed.picture);
@@ -246,11 +247,14 @@ class PicTool : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  void write(const std::string& name, const std::string& text) { testing_support::write_file(dir_ / name, text); }
+  void write(const std::string& name, const std::string& text) {
+    testing_support::write_file(dir_ / name, text);
+  }
   static constexpr std::pair<const char*, int> pictures[] = {
-      {"menu", 25},        {"editorial", 47},   {"tutorial", 130},   {"results", 36},     {"hall_of_fame", 45},
-      {"block_art_1", 28}, {"block_art_2", 24}, {"block_art_3", 23}, {"plain_art_1", 23}, {"plain_art_2", 23},
-      {"plain_art_3", 21}, {"plain_art_4", 24}, {"plain_art_5", 22},
+      {"menu", 25},         {"editorial", 47},   {"tutorial", 130},   {"results", 36},
+      {"hall_of_fame", 45}, {"block_art_1", 28}, {"block_art_2", 24}, {"block_art_3", 23},
+      {"plain_art_1", 23},  {"plain_art_2", 23}, {"plain_art_3", 21}, {"plain_art_4", 24},
+      {"plain_art_5", 22},
   };
   // The given text as plain_art_3, and a blank picture of the right size for each other name.
   void write_sources(const std::string& plain_art_3) {
@@ -338,13 +342,21 @@ TEST_F(PicTool, FilesThatCannotBeReadOrWrittenAreOneLineAndLeaveNothing) {
     std::string out;
     std::string line;
   } cases[] = {
-      {"-o onto a directory", build(d + "/out_dir"), "/dev/null", "velq-pic: cannot write '" + d + "/out_dir': Is a directory"},
+      {"-o onto a directory", build(d + "/out_dir"), "/dev/null",
+       "velq-pic: cannot write '" + d + "/out_dir': Is a directory"},
       {"-o into no directory", build(d + "/none/out.cpp"), "/dev/null",
        "velq-pic: cannot write '" + d + "/none/out.cpp': No such file or directory"},
-      {"-o under a file", build(d + "/menu.pic/out.cpp"), "/dev/null", "velq-pic: cannot write '" + d + "/menu.pic/out.cpp': Not a directory"},
-      {"--canonical of a directory", {"--canonical", d + "/dir.pic"}, "/dev/null", d + "/dir.pic: cannot read: Is a directory"},
-      {"--canonical onto a full disk", {"--canonical", d + "/plain_art_3.pic"}, "/dev/full",
-       "velq-pic: cannot write the canonical source of " + d + "/plain_art_3.pic to standard output: No space left on device"},
+      {"-o under a file", build(d + "/menu.pic/out.cpp"), "/dev/null",
+       "velq-pic: cannot write '" + d + "/menu.pic/out.cpp': Not a directory"},
+      {"--canonical of a directory",
+       {"--canonical", d + "/dir.pic"},
+       "/dev/null",
+       d + "/dir.pic: cannot read: Is a directory"},
+      {"--canonical onto a full disk",
+       {"--canonical", d + "/plain_art_3.pic"},
+       "/dev/full",
+       "velq-pic: cannot write the canonical source of " + d +
+           "/plain_art_3.pic to standard output: No space left on device"},
   };
   const auto before = listing();
   for (const auto& c : cases) {

@@ -41,9 +41,10 @@ Cells rows(Cells cells, int first, int count) { return cells.subspan(first * 80,
 // The stored order and sizes the program and the viewer rely on.
 TEST(PictureBlocksLayout, BlocksFollowEachOtherOnParagraphsInStoredOrder) {
   const std::pair<std::string_view, int> stored[] = {
-      {"menu", 25},        {"editorial", 47},   {"tutorial", 130},   {"results", 36},     {"hall_of_fame", 45},
-      {"block_art_1", 28}, {"block_art_2", 24}, {"block_art_3", 23}, {"plain_art_1", 23}, {"plain_art_2", 23},
-      {"plain_art_3", 21}, {"plain_art_4", 24}, {"plain_art_5", 22},
+      {"menu", 25},         {"editorial", 47},   {"tutorial", 130},   {"results", 36},
+      {"hall_of_fame", 45}, {"block_art_1", 28}, {"block_art_2", 24}, {"block_art_3", 23},
+      {"plain_art_1", 23},  {"plain_art_2", 23}, {"plain_art_3", 21}, {"plain_art_4", 24},
+      {"plain_art_5", 22},
   };
   const auto pictures = content::named_pictures();
   ASSERT_EQ(pictures.size(), std::size(stored));
@@ -91,9 +92,9 @@ struct Label {
   std::uint8_t attr;
 };
 constexpr Label labels[] = {
-    {0, 12, 3, "Editorial", 0x0F}, {1, 13, 3, "Results", 0x0F},   {3, 14, 3, "Hall of Fame", 0x0F},
-    {2, 15, 3, "Tutorial", 0x0F},  {4, 20, 21, "Dampflok", 0x02}, {5, 20, 32, "Eule", 0x02},
-    {6, 20, 39, "Ritter", 0x02},   {7, 20, 48, "Katze", 0x02},    {8, 20, 56, "Clown", 0x02},
+    {0, 12, 3, "Editorial", 0x0F},  {1, 13, 3, "Results", 0x0F},      {3, 14, 3, "Hall of Fame", 0x0F},
+    {2, 15, 3, "Tutorial", 0x0F},   {4, 20, 21, "Dampflok", 0x02},    {5, 20, 32, "Eule", 0x02},
+    {6, 20, 39, "Ritter", 0x02},    {7, 20, 48, "Katze", 0x02},       {8, 20, 56, "Clown", 0x02},
     {9, 22, 25, "Nordlicht", 0x02}, {10, 22, 37, "Hafenstadt", 0x02}, {11, 22, 50, "Lotos", 0x02},
 };
 
@@ -161,7 +162,8 @@ TEST(AllPictures, CharacterZeroAndAttributeZeroGoOnlyTogether) {
 
 TEST(AllPictures, NoCellShownBlinks) {
   auto check = [](std::string_view name, Cells shown) {
-    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(attr(shown[i]) & 0x80, 0) << name << " cell " << i;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(attr(shown[i]) & 0x80, 0) << name << " cell " << i;
   };
   check("menu", Cells(menu_picture, 2000));
   for (const auto& e : menu_entries) check("entry", Cells(e.picture, e.picture_rows * 80u));
@@ -176,7 +178,8 @@ TEST(AllPictures, ColourFiveWhereThePalettePlansIt) {
 
 TEST(PlainArt, DrawnCellsAreLightGreyOnZeroCells) {
   std::set<std::string_view> with_low_glyphs;
-  for (const std::string_view name : {"plain_art_1", "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"}) {
+  for (const std::string_view name :
+       {"plain_art_1", "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"}) {
     SCOPED_TRACE(std::string(name));
     const Cells cells = picture(name);
     int drawn = 0;
@@ -195,7 +198,8 @@ TEST(PlainArt, DrawnCellsAreLightGreyOnZeroCells) {
 }
 
 TEST(BlockArt, MainlyShadesAndBlocksInManyColours) {
-  const std::pair<std::string_view, int> pieces[] = {{"block_art_1", 23}, {"block_art_2", 24}, {"block_art_3", 23}};
+  const std::pair<std::string_view, int> pieces[] = {
+      {"block_art_1", 23}, {"block_art_2", 24}, {"block_art_3", 23}};
   for (const auto& [name, counted] : pieces) {
     SCOPED_TRACE(std::string(name));
     int blocks = 0, cells = 0;
@@ -218,7 +222,8 @@ TEST(BlockArt, EntryNineKeepsFiveUnshownRowsWithATwoRowCaption) {
   int caption_rows = 0;
   for (int r = 23; r < 28; ++r) {
     const Cells row = rows(cells, r, 1);
-    caption_rows += std::any_of(row.begin(), row.end(), [](TextCell c) { return ch(c) != 0 && ch(c) != 0x20; });
+    caption_rows +=
+        std::any_of(row.begin(), row.end(), [](TextCell c) { return ch(c) != 0 && ch(c) != 0x20; });
   }
   EXPECT_EQ(caption_rows, 2);
 }
@@ -236,9 +241,10 @@ TEST(Documents, UmlautsOfTheSourcesAreBuiltAtTheirCodes) {
     int total = 0;
     for (const auto& [utf8, code] : letters) {
       std::size_t in_source = 0;
-      for (auto at = glyph_layer.find(utf8); at != std::string::npos; at = glyph_layer.find(utf8, at + 1)) ++in_source;
-      const auto built =
-          static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [&](TextCell c) { return ch(c) == code; }));
+      for (auto at = glyph_layer.find(utf8); at != std::string::npos; at = glyph_layer.find(utf8, at + 1))
+        ++in_source;
+      const auto built = static_cast<std::size_t>(
+          std::count_if(cells.begin(), cells.end(), [&](TextCell c) { return ch(c) == code; }));
       EXPECT_EQ(built, in_source) << utf8;
       total += static_cast<int>(built);
     }
@@ -262,12 +268,15 @@ TEST(Documents, EachEndsInTheKeyHelpFooter) {
   const Cells footer = rows(first, static_cast<int>(first.size() / 80) - 2, 2);
   const std::string rule = text_of(footer.subspan(0, 80)), keys = text_of(footer.subspan(80, 80));
   EXPECT_EQ(rule.substr(3, 74), std::string(74, '\xC4')) << "a rule of \u2500";
-  for (const char* key : {"\x18 \x19 Bild\x18 Bild\x19 Pos1 Ende", "Esc zur\x81" "ck zum Men\x81"})
+  for (const char* key : {"\x18 \x19 Bild\x18 Bild\x19 Pos1 Ende",
+                          "Esc zur\x81"
+                          "ck zum Men\x81"})
     EXPECT_NE(keys.find(key), std::string::npos) << key;
   for (const std::string_view name : {"tutorial", "results", "hall_of_fame"}) {
     const Cells cells = picture(name);
     const Cells end = rows(cells, static_cast<int>(cells.size() / 80) - 2, 2);
-    EXPECT_TRUE(std::equal(end.begin(), end.end(), footer.begin())) << name << " does not end in the key help";
+    EXPECT_TRUE(std::equal(end.begin(), end.end(), footer.begin()))
+        << name << " does not end in the key help";
   }
 }
 
@@ -285,8 +294,8 @@ TEST_P(SourceRoundTrip, BuiltCellsGiveTheSourceBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPicture, SourceRoundTrip,
-                         ::testing::Values("menu", "editorial", "tutorial", "results", "hall_of_fame", "block_art_1",
-                                           "block_art_2", "block_art_3", "plain_art_1", "plain_art_2", "plain_art_3",
-                                           "plain_art_4", "plain_art_5"));
+                         ::testing::Values("menu", "editorial", "tutorial", "results", "hall_of_fame",
+                                           "block_art_1", "block_art_2", "block_art_3", "plain_art_1",
+                                           "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"));
 
 }  // namespace

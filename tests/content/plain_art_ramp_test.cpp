@@ -28,7 +28,8 @@ Cells picture(std::string_view name) {
 
 int ink(char glyph) {
   int lit = 0;
-  for (const std::uint8_t line : render::font_glyphs[static_cast<unsigned char>(glyph)]) lit += std::popcount(line);
+  for (const std::uint8_t line : render::font_glyphs[static_cast<unsigned char>(glyph)])
+    lit += std::popcount(line);
   return lit;
 }
 
@@ -69,7 +70,8 @@ std::string text_of(Cells row) {
 }
 
 TEST(PlainArtRamp, EverySweepIsOrderedByTheFontsInk) {
-  for (const std::string_view name : {"plain_art_1", "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"}) {
+  for (const std::string_view name :
+       {"plain_art_1", "plain_art_2", "plain_art_3", "plain_art_4", "plain_art_5"}) {
     const Cells cells = picture(name);
     for (std::size_t r = 0; r * 80 < cells.size(); ++r)
       for (const auto& sweep : bad_sweeps(text_of(cells.subspan(r * 80, 80))))

@@ -37,7 +37,8 @@ std::vector<std::string> words(const std::string& s) {
 std::string label(int entry) {
   const MenuEntry& e = menu_entries[entry];
   std::string s;
-  for (int c = e.column + 1; c < e.column + e.width - 1; ++c) s.push_back(static_cast<char>(menu_picture[e.row * 80 + c] & 0xFF));
+  for (int c = e.column + 1; c < e.column + e.width - 1; ++c)
+    s.push_back(static_cast<char>(menu_picture[e.row * 80 + c] & 0xFF));
   return s;
 }
 
@@ -119,7 +120,8 @@ TEST(Story, EveryArtPieceIsSignedWithItsTitleAndArtistWhereTheViewerShowsIt) {
     const std::span<const TextCell> shown(e.picture, e.picture_rows * 80u);
     const std::string signature = label(entry) + " / " + k.artist;
     bool found = false;
-    for (int r = 0; r < e.picture_rows; ++r) found = found || row_text(shown, r).find(signature) != std::string::npos;
+    for (int r = 0; r < e.picture_rows; ++r)
+      found = found || row_text(shown, r).find(signature) != std::string::npos;
     EXPECT_TRUE(found) << "entry " << entry << " shows no \"" << signature << "\"";
   }
 }

@@ -1,20 +1,20 @@
 // The cleanup rules: specks go, deliberate details and real shapes stay.
+#include "content/generators/cleanup.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
-
-#include "content/generators/cleanup.h"
 
 namespace blockgen {
 namespace {
 
 TEST(RemoveSpecks, ALonePixelTakesItsSurroundingsUnlessKept) {
   Canvas c(6, Paint::pure(BLUE));
-  c.set(10, 2, RED);           // a speck
-  c.keep(20, 2, WHITE);        // a star
-  c.set(0, 0, GREEN);          // a speck in the corner: only its neighbours inside count
+  c.set(10, 2, RED);     // a speck
+  c.keep(20, 2, WHITE);  // a star
+  c.set(0, 0, GREEN);    // a speck in the corner: only its neighbours inside count
   for (int y = 0; y < 6; ++y) c.set(40, y, LIGHT_GREY);  // a mast: one pixel wide, not a speck
-  c.set(60, 2, RED);           // two pixels side by side are a shape
+  c.set(60, 2, RED);                                     // two pixels side by side are a shape
   c.set(61, 2, RED);
   EXPECT_EQ(remove_specks(c), 2);
   EXPECT_EQ(c.at(10, 2), Paint::pure(BLUE));
@@ -32,14 +32,14 @@ TEST(RemoveLoneShades, AShadeCellAloneInABandOfItsOwnColourBecomesSolid) {
   const Look shade = Look::shaded(BLUE, LIGHT_BLUE, 2);
   for (int row = 0; row < 3; ++row)
     for (int x = 0; x < 80; ++x) g.at(x, row) = row == 0 ? Look::pixels(BLACK, BLACK) : blue;
-  g.at(10, 1) = shade;                          // alone between blue sideways: goes
-  g.at(30, 1) = shade;                          // part of a run of two: stays
+  g.at(10, 1) = shade;  // alone between blue sideways: goes
+  g.at(30, 1) = shade;  // part of a run of two: stays
   g.at(31, 1) = shade;
-  g.at(50, 0) = blue;                           // blue above and below, red sideways: goes
+  g.at(50, 0) = blue;  // blue above and below, red sideways: goes
   g.at(49, 1) = Look::pixels(RED, RED);
   g.at(50, 1) = shade;
   g.at(51, 1) = Look::pixels(RED, RED);
-  g.at(70, 1) = Look::shaded(RED, YELLOW, 1);   // blue is not one of its colours: stays
+  g.at(70, 1) = Look::shaded(RED, YELLOW, 1);  // blue is not one of its colours: stays
   EXPECT_EQ(remove_lone_shades(g), 2);
   EXPECT_EQ(g.at(10, 1), blue);
   EXPECT_EQ(g.at(30, 1), shade);
@@ -82,7 +82,8 @@ TEST(EvenOutShades, StripedShadesTakeTheNearestEvenLevel) {
   EXPECT_EQ(even_out_shades(g), 5);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(g.at(static_cast<int>(i), 0), cases[i].after) << "case " << i;
-    for (const Cell& cell : renderings(g.at(static_cast<int>(i), 0))) EXPECT_NE(cell.ch, MEDIUM_SHADE) << "case " << i;
+    for (const Cell& cell : renderings(g.at(static_cast<int>(i), 0)))
+      EXPECT_NE(cell.ch, MEDIUM_SHADE) << "case " << i;
   }
 }
 

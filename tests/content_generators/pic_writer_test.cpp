@@ -1,12 +1,13 @@
 // The source writer: what it writes is read back by the picture compiler as the same cells, in
 // canonical form.
+#include "content/generators/pic_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "content/compiler/pic_source.h"
-#include "content/generators/pic_writer.h"
 
 namespace blockgen {
 namespace {
@@ -22,12 +23,12 @@ std::vector<Cell> read_back(const std::string& text, const char* name) {
 }
 
 TEST(WritePic, ZeroCellsDrawnSpacesAndShortRowsReadBackAsWritten) {
-  CellGrid g(23);  // all zero cells
-  g.at(0, 0) = {SPACE, 0x01};          // a drawn space: not a zero cell, must survive
+  CellGrid g(23);              // all zero cells
+  g.at(0, 0) = {SPACE, 0x01};  // a drawn space: not a zero cell, must survive
   g.at(5, 0) = {FULL_BLOCK, 0x1E};
-  g.at(79, 1) = {SPACE, 0x17};         // a drawn space in the last column
+  g.at(79, 1) = {SPACE, 0x17};  // a drawn space in the last column
   for (int x = 0; x < 80; ++x) g.at(x, 2) = {UPPER_HALF, 0x41};
-  g.at(3, 4) = {0xFF, 0x07};           // the glyph written as U+00A0, which is not stripped
+  g.at(3, 4) = {0xFF, 0x07};  // the glyph written as U+00A0, which is not stripped
   const std::string text = write_pic("block_art_3", g, {"fixture"});
 
   const auto cells = read_back(text, "block_art_3");

@@ -36,8 +36,8 @@ bool block_glyph(std::uint8_t ch) {
 }
 
 TEST(BlockArtPieces, HaveTheirRowsPaletteAndGlyphs) {
-  const Shape shapes[] = {{"block_art_1", 28, 23, true}, {"block_art_2", 24, 24, false},
-                          {"block_art_3", 23, 23, true}};
+  const Shape shapes[] = {
+      {"block_art_1", 28, 23, true}, {"block_art_2", 24, 24, false}, {"block_art_3", 23, 23, true}};
   const auto pieces = draw_block_art();
   ASSERT_EQ(pieces.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -96,7 +96,10 @@ TEST(BlockArtPieces, NordlichtHidesBlankRowsAndItsCaptionBelowTheShownRows) {
   EXPECT_NE(text_of(26).find("Polarfuchs"), std::string::npos) << text_of(26);
   EXPECT_NE(text_of(27).find("Kachelwerk"), std::string::npos) << text_of(27);
   // "Grüße": ü and ß at their code page 437 positions.
-  EXPECT_NE(text_of(27).find("Gr\x81\xE1" "e"), std::string::npos) << text_of(27);
+  EXPECT_NE(text_of(27).find("Gr\x81\xE1"
+                             "e"),
+            std::string::npos)
+      << text_of(27);
 }
 
 }  // namespace

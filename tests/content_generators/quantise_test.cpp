@@ -1,10 +1,10 @@
 // The quantiser: every pair of pixels and every shade comes out as a cell that shows it, or as
 // the documented stand-in where two colours cannot share a cell.
+#include "content/generators/quantise.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "content/generators/quantise.h"
 
 namespace blockgen {
 namespace {
@@ -59,7 +59,8 @@ TEST(CellLook, ShadesBetweenNeighboursOfARampKeepTheirLevel) {
       {Paint::mix(BLUE, LIGHT_BLUE, 3), Paint::pure(LIGHT_BLUE), Look::shaded(BLUE, LIGHT_BLUE, 3)},
       {Paint::mix(BLUE, LIGHT_BLUE, 1), Paint::pure(BLUE), Look::pixels(BLUE, BLUE)},
       // A ramp running from bright to dark is the same pair written the other way round.
-      {Paint::mix(WHITE, LIGHT_GREY, 1), Paint::mix(WHITE, LIGHT_GREY, 1), Look::shaded(LIGHT_GREY, WHITE, 3)},
+      {Paint::mix(WHITE, LIGHT_GREY, 1), Paint::mix(WHITE, LIGHT_GREY, 1),
+       Look::shaded(LIGHT_GREY, WHITE, 3)},
       // A shade meeting another colour is an edge: both pixels go pure.
       {Paint::mix(BLUE, LIGHT_BLUE, 3), Paint::pure(RED), Look::pixels(LIGHT_BLUE, RED)},
       {Paint::pure(GREEN), Paint::mix(BLACK, BLUE, 1), Look::pixels(GREEN, BLACK)},
@@ -104,10 +105,12 @@ TEST(CellLook, AShadeIsDrawnOverTheColourItCoversMost) {
       {Look::shaded(LIGHT_GREY, WHITE, 3), {{DARK_SHADE, attribute(WHITE, LIGHT_GREY)}}},
       {Look::shaded(LIGHT_GREY, WHITE, 1), {{LIGHT_SHADE, attribute(WHITE, LIGHT_GREY)}}},
       // Half and half has no majority: both ways are offered.
-      {Look::shaded(BLACK, BLUE, 2), {{MEDIUM_SHADE, attribute(BLUE, BLACK)}, {MEDIUM_SHADE, attribute(BLACK, BLUE)}}},
+      {Look::shaded(BLACK, BLUE, 2),
+       {{MEDIUM_SHADE, attribute(BLUE, BLACK)}, {MEDIUM_SHADE, attribute(BLACK, BLUE)}}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(renderings(c.look), c.expected) << int(c.look.lo) << "/" << int(c.look.hi) << " level " << c.look.level;
+    EXPECT_EQ(renderings(c.look), c.expected)
+        << int(c.look.lo) << "/" << int(c.look.hi) << " level " << c.look.level;
 }
 
 TEST(RenderCells, ARowKeepsOneAttributeWhereTheLooksAllow) {
@@ -115,7 +118,9 @@ TEST(RenderCells, ARowKeepsOneAttributeWhereTheLooksAllow) {
   // on black) can draw all three, so the row must not change attribute.
   LookGrid looks(1);
   for (int x = 0; x < 80; ++x)
-    looks.at(x, 0) = x < 30 ? Look::pixels(BLUE, BLUE) : x < 50 ? Look::pixels(BLUE, BLACK) : Look::pixels(BLACK, BLACK);
+    looks.at(x, 0) = x < 30   ? Look::pixels(BLUE, BLUE)
+                     : x < 50 ? Look::pixels(BLUE, BLACK)
+                              : Look::pixels(BLACK, BLACK);
   const CellGrid cells = render_cells(looks);
   for (int x = 0; x < 80; ++x) {
     EXPECT_EQ(look_of_cell(cells.at(x, 0)), looks.at(x, 0)) << x;

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream dump(argv[3], std::ios::binary);
-  const std::vector<std::uint8_t> cells{std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> cells{std::istreambuf_iterator<char>(dump),
+                                        std::istreambuf_iterator<char>()};
   if (cells.size() != 4000) {
     std::fprintf(stderr, "shot_compare: %s is not a text-memory dump\n", argv[3]);
     return 2;
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
   const window_test::Picture shown = window_test::content_area(shot);
   const window_test::Verdict v = window_test::compare(shown, reference, window_test::pulse_cells(cells));
   if (v.bad_blocks != 0) {
-    std::printf("%d blocks differ, first at %s, worst difference %d\n", v.bad_blocks, v.where.c_str(), v.worst);
+    std::printf("%d blocks differ, first at %s, worst difference %d\n", v.bad_blocks, v.where.c_str(),
+                v.worst);
     return 1;
   }
   std::printf("the window shows what the simulator shows (%dx%d shown)\n", shown.w, shown.h);

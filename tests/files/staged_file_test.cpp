@@ -1,5 +1,7 @@
 // Files that appear whole or not at all: the staged file under every way a write can fail, its
 // modes, links and signals, and the PNG writer on top of it; whole files read and written.
+#include "files/staged_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +14,6 @@
 
 #include "files/read_file.h"
 #include "files/remove_on_signals.h"
-#include "files/staged_file.h"
 #include "files/write_all.h"
 #include "image/png.h"
 #include "tests/support/files.h"
@@ -35,7 +36,8 @@ bool write_text(files::StagedFile& f, const std::string& text) {
 
 render::Image test_image() {
   render::Image image;
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
+  for (std::size_t i = 0; i < image.size(); ++i)
+    image[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
   return image;  // a colour a pixel: about a megabyte of PNG
 }
 
@@ -144,7 +146,8 @@ TEST(StagedFile, FailedWritesLeaveNothingBehind) {
   const std::string message = temp_dir() + "/message";  // the child's error, also for nobody
   for (const Case& c : cases) {
     write_file(message, "");
-    fs::permissions(message, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    fs::permissions(
+        message, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
     const int status = in_child(c.limits, [&] {
       std::string error;
       const bool ok = image::write_png(c.path, render::view(image), error);
@@ -157,7 +160,8 @@ TEST(StagedFile, FailedWritesLeaveNothingBehind) {
     });
     const std::string error = read_file(message);
     EXPECT_EQ(status, 1) << c.what;
-    EXPECT_NE(error.find("cannot write '" + c.path + "': " + c.cause), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find("cannot write '" + c.path + "': " + c.cause), std::string::npos)
+        << c.what << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line";
     EXPECT_EQ(file_names(dir), (std::vector<std::string>{"locked", "old.png"})) << c.what;
     EXPECT_TRUE(fs::is_empty(locked)) << c.what;
@@ -235,8 +239,10 @@ TEST(StagedFile, AFifoIsWrittenAsTheWriterGoesOrAtCommit) {
     EXPECT_EQ(before, as_written ? 5 : -1) << "before the commit";
     ASSERT_TRUE(f->commit(error)) << error;
     const ssize_t after = ::read(reader, buf, sizeof buf);
-    if (as_written) EXPECT_LE(after, 0) << "nothing more at the commit";
-    else EXPECT_EQ(after, 5) << "all at the commit";
+    if (as_written)
+      EXPECT_LE(after, 0) << "nothing more at the commit";
+    else
+      EXPECT_EQ(after, 5) << "all at the commit";
   }
   ::close(reader);
   EXPECT_EQ(file_names(dir), std::vector<std::string>{"fifo"});

@@ -1,8 +1,7 @@
 // velquorinth picks its host from the environment; without a display and without a terminal it
 // says so in one line and exits 1. Its own options answer without starting a host.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +27,8 @@ RunResult run_detached(const std::vector<std::string>& env, const std::vector<st
                        const std::string& binary = VELQ_BINARY) {
   testing_support::ChildOptions options = testing_support::captured();
   options.exact_env = env;
-  if (const char* lsan = std::getenv("LSAN_OPTIONS")) options.exact_env->push_back(std::string("LSAN_OPTIONS=") + lsan);
+  if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+    options.exact_env->push_back(std::string("LSAN_OPTIONS=") + lsan);
   options.grouping = testing_support::Grouping::session;
   std::vector<std::string> argv{binary};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -45,9 +45,11 @@ TEST(HostChoice, ANamedDisplayNobodyServesIsSaidSo) {
     std::string last_line;
   };
   const Case cases[] = {
-      {{"DISPLAY=:159", "VELQUORINTH_HOST=window"}, "velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"},
+      {{"DISPLAY=:159", "VELQUORINTH_HOST=window"},
+       "velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"},
       // Without a terminal either, the display's failure is not hidden behind the terminal's.
-      {{"DISPLAY=:159"}, "velquorinth: cannot open display :159, and there is no terminal (/dev/tty) to draw on instead\n"},
+      {{"DISPLAY=:159"},
+       "velquorinth: cannot open display :159, and there is no terminal (/dev/tty) to draw on instead\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = run_detached(c.env);
@@ -66,8 +68,10 @@ TEST(HostChoice, WithoutDisplayOrTerminalItSaysSoAndExits1) {
   const Case cases[] = {
       {{}, "velquorinth: no display and no terminal to show the pack on\n"},
       {{"VELQUORINTH_HOST=window"},
-       "velquorinth: VELQUORINTH_HOST=window, but no display is named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER)\n"},
-      {{"VELQUORINTH_HOST=terminal"}, "velquorinth: VELQUORINTH_HOST=terminal, but there is no terminal (/dev/tty)\n"},
+       "velquorinth: VELQUORINTH_HOST=window, but no display is named (DISPLAY, WAYLAND_DISPLAY, "
+       "SDL_VIDEODRIVER)\n"},
+      {{"VELQUORINTH_HOST=terminal"},
+       "velquorinth: VELQUORINTH_HOST=terminal, but there is no terminal (/dev/tty)\n"},
       {{"VELQUORINTH_HOST=tty"}, "velquorinth: VELQUORINTH_HOST must be window or terminal, not 'tty'\n"},
   };
   for (const auto& c : cases) {
@@ -139,7 +143,8 @@ TEST(WindowWithoutX, SignalsEndThePackThroughItsShutDown) {
     testing_support::ChildOptions options;
     options.in = testing_support::Stream::null();
     options.out = testing_support::Stream::file(dir + "/out");
-    options.exact_env = {"SDL_VIDEODRIVER=offscreen", "VELQUORINTH_HOST=window", "ASAN_OPTIONS=detect_leaks=0"};
+    options.exact_env = {"SDL_VIDEODRIVER=offscreen", "VELQUORINTH_HOST=window",
+                         "ASAN_OPTIONS=detect_leaks=0"};
     options.grouping = testing_support::Grouping::session;
     testing_support::ChildProcess prog({VELQ_BINARY}, options);
     ASSERT_TRUE(prog.started()) << prog.error();
@@ -171,8 +176,10 @@ TEST(HostChoice, ABadCommandLineIsOneLineAndStatus2) {
        "velquorinth: --export and --play cannot be used together (see --help)\n"},
       {{"--play=/nonexistent/show.keys", "--export", "/nonexistent/out"},
        "velquorinth: --play and --export cannot be used together (see --help)\n"},
-      {{"--export", "/nonexistent/a", "--export", "/nonexistent/b"}, "velquorinth: --export is given twice (see --help)\n"},
-      {{"--play", "/nonexistent/a", "--play=/nonexistent/a"}, "velquorinth: --play is given twice (see --help)\n"},
+      {{"--export", "/nonexistent/a", "--export", "/nonexistent/b"},
+       "velquorinth: --export is given twice (see --help)\n"},
+      {{"--play", "/nonexistent/a", "--play=/nonexistent/a"},
+       "velquorinth: --play is given twice (see --help)\n"},
       {{"--help", "--export", "/nonexistent/a", "--play", "x"},
        "velquorinth: --export and --play cannot be used together (see --help)\n"},
   };
@@ -191,7 +198,8 @@ namespace fs = std::filesystem;
 // A copy of velquorinth in a folder of its own, with whatever file the test plants beside it as
 // its window module.
 struct LonelyCopy {
-  LonelyCopy() : dir(testing_support::temp_dir()), binary(dir + "/velquorinth"), module(dir + "/libvelq_window.so") {
+  LonelyCopy()
+      : dir(testing_support::temp_dir()), binary(dir + "/velquorinth"), module(dir + "/libvelq_window.so") {
     fs::copy_file(VELQ_BINARY, binary);
   }
   ~LonelyCopy() { fs::remove_all(dir); }
@@ -199,7 +207,9 @@ struct LonelyCopy {
   std::string dir, binary, module;
 };
 
-std::string prefix(const std::string& path, std::size_t n) { return testing_support::read_file(path).substr(0, n); }
+std::string prefix(const std::string& path, std::size_t n) {
+  return testing_support::read_file(path).substr(0, n);
+}
 
 // `bytes` with the byte at `at` replaced: an ELF header field changed (4: the class, 18: the
 // low byte of the machine).
@@ -229,7 +239,8 @@ TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
       {"a foreign library", prefix(VELQ_FOREIGN_MODULE, std::string::npos),
        "is not a velquorinth window module (it has no version mark)"},
       {"another version", prefix(VELQ_OLD_MODULE, std::string::npos),
-       "is 'velquorinth window module 0.9.0', but this velquorinth needs 'velquorinth window module " VELQ_PROJECT_VERSION "'"},
+       "is 'velquorinth window module 0.9.0', but this velquorinth needs 'velquorinth window "
+       "module " VELQ_PROJECT_VERSION "'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,8 +248,9 @@ TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
     copy.plant(c.bytes);
     const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window"}, {}, copy.binary);
     EXPECT_EQ(r.status, 1) << "no fault inside the loader";
-    const std::string start = "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: the window module '" +
-                              copy.module + "' ";
+    const std::string start =
+        "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: the window module '" +
+        copy.module + "' ";
     EXPECT_EQ(r.err.rfind(start, 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -249,20 +261,25 @@ TEST(HostChoice, ABrokenOrForeignWindowModuleIsRefusedBeforeLoading) {
   copy.plant(real);
   const RunResult r = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window"}, {}, copy.binary);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(HostChoice, AMissingWindowModuleNamesWhereItWasLookedFor) {
   const LonelyCopy copy;
-  const std::string installed = fs::path(copy.dir + "/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
+  const std::string installed =
+      fs::path(copy.dir + "/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
   const std::string missing = "no window module at '" + installed + "' or '" + copy.module + "'";
   const RunResult forced = run_detached({"DISPLAY=:159", "VELQUORINTH_HOST=window"}, {}, copy.binary);
   EXPECT_EQ(forced.status, 1);
-  EXPECT_EQ(forced.err, "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: " + missing + "\n");
+  EXPECT_EQ(forced.err,
+            "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: " + missing + "\n");
   // Not forced, and no terminal to fall back to: the module's absence is still what is said.
   const RunResult chosen = run_detached({"DISPLAY=:159"}, {}, copy.binary);
   EXPECT_EQ(chosen.status, 1);
-  EXPECT_EQ(chosen.err, "velquorinth: " + missing + ", and there is no terminal (/dev/tty) to draw on instead\n");
+  EXPECT_EQ(chosen.err,
+            "velquorinth: " + missing + ", and there is no terminal (/dev/tty) to draw on instead\n");
 }
 
 // Only the executable's own folder decides which module is loaded: a working module in the
@@ -277,7 +294,8 @@ TEST(HostChoice, TheWorkingDirectoryAndTheSearchPathNeverGiveTheModule) {
   fs::create_directories(relative_install.lexically_normal().parent_path());
   testing_support::write_file(relative_install.lexically_normal().string(), real);
   fs::create_directories(cwd + "/bin");
-  const std::string installed = fs::path(copy.dir + "/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
+  const std::string installed =
+      fs::path(copy.dir + "/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
   const std::string missing = "no window module at '" + installed + "' or '" + copy.module + "'";
   for (const std::string& dir : {cwd, cwd + "/bin"}) {
     SCOPED_TRACE(dir);
@@ -285,7 +303,8 @@ TEST(HostChoice, TheWorkingDirectoryAndTheSearchPathNeverGiveTheModule) {
                                      {"-c", "cd \"$0\" && exec \"$1\"", dir, copy.binary}, "/bin/sh");
     EXPECT_EQ(r.status, 1);
     // Had a module been found there, the display would be what fails.
-    EXPECT_EQ(r.err, "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: " + missing + "\n");
+    EXPECT_EQ(r.err, "velquorinth: VELQUORINTH_HOST=window, but the window host cannot be loaded: " +
+                         missing + "\n");
   }
   fs::remove_all(cwd);
 }
@@ -295,7 +314,8 @@ TEST(HostChoice, TheWorkingDirectoryAndTheSearchPathNeverGiveTheModule) {
 TEST(HostChoice, TheInstallLayoutsModuleIsFoundAndChecked) {
   const std::string root = testing_support::temp_dir();
   const std::string binary = root + "/bin/velquorinth";
-  const std::string module = fs::path(root + "/bin/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
+  const std::string module =
+      fs::path(root + "/bin/" VELQ_MODULE_DIR "/libvelq_window.so").lexically_normal().string();
   fs::create_directories(root + "/bin");
   fs::create_directories(fs::path(module).parent_path());
   fs::copy_file(VELQ_BINARY, binary);
@@ -310,7 +330,8 @@ TEST(HostChoice, TheInstallLayoutsModuleIsFoundAndChecked) {
   testing_support::write_file(module, real);
   const RunResult whole = run_detached(env, {}, binary);
   EXPECT_EQ(whole.status, 1);
-  EXPECT_NE(whole.err.find("velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"), std::string::npos)
+  EXPECT_NE(whole.err.find("velquorinth: VELQUORINTH_HOST=window, but cannot open display :159\n"),
+            std::string::npos)
       << whole.err;
   fs::remove_all(root);
 }

@@ -1,8 +1,7 @@
 // A display that is named but cannot be used, or a window module that cannot be loaded, on a
 // terminal: velquorinth says why in one line, then shows the pack on the terminal (in tmux here).
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +24,9 @@ class Tmux {
     // The server leaves its socket behind.
     const char* tmp = std::getenv("TMUX_TMPDIR");
     std::error_code ec;
-    fs::remove(fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / ("tmux-" + std::to_string(::getuid())) / socket_, ec);
+    fs::remove(fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
+                   ("tmux-" + std::to_string(::getuid())) / socket_,
+               ec);
   }
   std::string run(const std::string& args) {
     return testing_support::command_output("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
@@ -47,22 +48,25 @@ TEST(TerminalFallback, ANamedDisplayOrModuleThatFailsIsSaidThenThePackIsOnTheTer
   const std::string lonely = dir + "/lonely";
   fs::create_directories(lonely);
   fs::copy_file(VELQ_BINARY, lonely + "/velquorinth");
-  testing_support::write_file(lonely + "/libvelq_window.so", testing_support::read_file(VELQ_MODULE).substr(0, 4096));
+  testing_support::write_file(lonely + "/libvelq_window.so",
+                              testing_support::read_file(VELQ_MODULE).substr(0, 4096));
   const struct {
     std::string what, binary, line;
   } cases[] = {
-      {"display nobody serves", VELQ_BINARY, "velquorinth: cannot open display :159; drawing on the terminal\n"},
+      {"display nobody serves", VELQ_BINARY,
+       "velquorinth: cannot open display :159; drawing on the terminal\n"},
       {"truncated module", lonely + "/velquorinth",
-       "velquorinth: the window module '" + lonely + "/libvelq_window.so' is truncated (4096 bytes, its contents need "},
+       "velquorinth: the window module '" + lonely +
+           "/libvelq_window.so' is truncated (4096 bytes, its contents need "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string run = dir + "/" + std::to_string(&c - cases);
     fs::create_directories(run);
-    testing_support::write_file(run + "/run.sh",
-                                "env -u VELQUORINTH_HOST -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:159 " +
-                                    c.binary + " > " + run + "/out 2> " + run + "/err\necho $? > " + run +
-                                    "/status.tmp\nmv " + run + "/status.tmp " + run + "/status\nsleep 30\n");
+    testing_support::write_file(
+        run + "/run.sh", "env -u VELQUORINTH_HOST -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:159 " +
+                             c.binary + " > " + run + "/out 2> " + run + "/err\necho $? > " + run +
+                             "/status.tmp\nmv " + run + "/status.tmp " + run + "/status\nsleep 30\n");
     Tmux tmux;
     tmux.run("new-session -d -s velq -x 100 -y 30 'sh " + run + "/run.sh'");
     std::string screen;
@@ -71,7 +75,8 @@ TEST(TerminalFallback, ANamedDisplayOrModuleThatFailsIsSaidThenThePackIsOnTheTer
       screen = tmux.run("capture-pane -p -t velq");
     }
     for (const char* label : {"Editorial", "Hall of Fame", "Dampflok", "Lotos"})
-      EXPECT_NE(screen.find(label), std::string::npos) << "the menu on the terminal lacks " << label << ":\n" << screen;
+      EXPECT_NE(screen.find(label), std::string::npos) << "the menu on the terminal lacks " << label << ":\n"
+                                                       << screen;
     std::this_thread::sleep_for(300ms);
     tmux.run("send-keys -t velq Escape");
     for (int i = 0; i < 100 && !fs::exists(run + "/status"); ++i) std::this_thread::sleep_for(100ms);

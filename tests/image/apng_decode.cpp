@@ -14,7 +14,8 @@ std::uint32_t be32(const unsigned char* p) {
 
 bool inflate_all(const std::string& in, std::vector<unsigned char>& out) {
   uLongf size = static_cast<uLongf>(out.size());
-  return uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(in.data()), static_cast<uLong>(in.size())) == Z_OK &&
+  return uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(in.data()),
+                    static_cast<uLong>(in.size())) == Z_OK &&
          size == out.size();
 }
 
@@ -26,7 +27,8 @@ Decoded decode_apng(const std::string& bytes) {
     d.error = why;
     return d;
   };
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return fail("no PNG signature");
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
+    return fail("no PNG signature");
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t at = 8;
   std::vector<unsigned char> plte;
@@ -68,7 +70,8 @@ Decoded decode_apng(const std::string& bytes) {
     if (at + 12 + length > bytes.size()) return fail("a chunk runs past the end");
     const std::string type(bytes.data() + at + 4, 4);
     const unsigned char* body = p + at + 8;
-    if (crc32(crc32(0, p + at + 4, 4), body, length) != be32(body + length)) return fail("bad CRC in " + type);
+    if (crc32(crc32(0, p + at + 4, 4), body, length) != be32(body + length))
+      return fail("bad CRC in " + type);
     at += 12 + length;
     if (type == "IHDR") {
       d.width = static_cast<int>(be32(body));
@@ -79,7 +82,8 @@ Decoded decode_apng(const std::string& bytes) {
     } else if (type == "PLTE") {
       plte.assign(body, body + length);
     } else if (type == "pHYs") {
-      d.phys = std::to_string(be32(body)) + ":" + std::to_string(be32(body + 4)) + " " + std::to_string(body[8]);
+      d.phys =
+          std::to_string(be32(body)) + ":" + std::to_string(be32(body + 4)) + " " + std::to_string(body[8]);
     } else if (type == "acTL") {
       d.declared_frames = be32(body);
     } else if (type == "fcTL") {
@@ -93,9 +97,11 @@ Decoded decode_apng(const std::string& bytes) {
       current.delay_num = body[20] << 8 | body[21];
       current.delay_den = body[22] << 8 | body[23];
       if (body[24] != 0 || body[25] != 0) return fail("a dispose or blend this reader does not do");
-      if (current.w <= 0 || current.h <= 0 || current.x + current.w > d.width || current.y + current.h > d.height)
+      if (current.w <= 0 || current.h <= 0 || current.x + current.w > d.width ||
+          current.y + current.h > d.height)
         return fail("a frame outside the canvas");
-      if (d.frames.empty() && (current.x != 0 || current.y != 0 || current.w != d.width || current.h != d.height))
+      if (d.frames.empty() &&
+          (current.x != 0 || current.y != 0 || current.w != d.width || current.h != d.height))
         return fail("the first frame does not cover the canvas");
       have_frame = true;
     } else if (type == "IDAT") {

@@ -1,6 +1,8 @@
 // The APNG writer, read back by the tests' own decoder: timing against the frame clock, frames
 // that only hold the area that changed, long stills, recordings of more than 256 colours,
 // and failures.
+#include "image/apng_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "image/apng_writer.h"
 #include "tests/image/apng_decode.h"
 #include "tests/support/sim_run.h"
 
@@ -35,7 +36,8 @@ struct Recording {
   bool palette = false;
 };
 
-Recording record(const std::vector<std::uint64_t>& frames, std::uint64_t end, std::uint32_t (*colour)(std::size_t)) {
+Recording record(const std::vector<std::uint64_t>& frames, std::uint64_t end,
+                 std::uint32_t (*colour)(std::size_t)) {
   const std::string path = temp_dir() + "/r.apng";
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w+b"));
   image::ApngWriter writer(file.get(), W, H, VGA, 6);
@@ -44,7 +46,8 @@ Recording record(const std::vector<std::uint64_t>& frames, std::uint64_t end, st
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const int p = static_cast<int>(i % (W * H));
     canvas[p] = 0xFF000000u | colour(i);
-    EXPECT_TRUE(writer.add_frame(frames[i], render::ImageView{canvas, W, H}, {p % W, p / W, 1, 1})) << writer.error();
+    EXPECT_TRUE(writer.add_frame(frames[i], render::ImageView{canvas, W, H}, {p % W, p / W, 1, 1}))
+        << writer.error();
     r.images.push_back(canvas);
   }
   EXPECT_TRUE(writer.finish(end)) << writer.error();
@@ -65,8 +68,7 @@ TEST(ApngWriter, DelaysFollowTheFrameClockWithinHalfAMillisecond) {
   // delay can say (the last delay field holds 65.535 s).
   std::vector<std::uint64_t> frames;
   for (std::uint64_t f = 3; f < 300; ++f) frames.push_back(f);
-  for (const std::uint64_t gap : {2, 3, 7, 70, 701, 10513, 1, 1})
-    frames.push_back(frames.back() + gap);
+  for (const std::uint64_t gap : {2, 3, 7, 70, 701, 10513, 1, 1}) frames.push_back(frames.back() + gap);
   const std::uint64_t end = frames.back() + 3;
   const Recording r = record(frames, end, few_colours);
   const auto d = decode_apng(r.bytes);
@@ -112,7 +114,9 @@ TEST(ApngWriter, MoreThan256ColoursTurnTheRecordingIntoRgb) {
   for (std::size_t k = 0; k < frames.size(); ++k) {
     ASSERT_EQ(d.frames[k].canvas, many.images[k]) << "frame " << k << ", re-encoded or not";
     const std::uint64_t next = k + 1 < frames.size() ? frames[k + 1] : 700;
-    EXPECT_EQ(d.frames[k].delay_num, std::llround(exact_ms(next - 10)) - std::llround(exact_ms(frames[k] - 10))) << k;
+    EXPECT_EQ(d.frames[k].delay_num,
+              std::llround(exact_ms(next - 10)) - std::llround(exact_ms(frames[k] - 10)))
+        << k;
   }
   // Exactly 256 stay palette-coded.
   frames.resize(255);  // the black background and 255 more

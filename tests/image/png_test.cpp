@@ -1,4 +1,6 @@
 // PNG output: the file holds the rendered pixels, and failures are reported with the path.
+#include "image/png.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "image/png.h"
 #include "tests/render/screen.h"
 #include "tests/support/png_file.h"
 
@@ -74,7 +75,7 @@ TEST(Png, RgbaAndManyColoursReadBackExactly) {
   struct Case {
     const char* what;
     image::PngKind kind;
-    int colours;           // 0: every pixel its own colour and alpha
+    int colours;  // 0: every pixel its own colour and alpha
     std::string phys;
   } cases[] = {{"an icon with alpha", image::PngKind::rgba, 0, ""},
                {"a picture of 200 colours", image::PngKind::picture, 200, "27:20 0"},

@@ -130,7 +130,8 @@ TEST(ShowRows, CopiesAtMost25RowsFromTheTop) {
     std::uint8_t rows;
     int copied;
   };
-  for (const Case c : {Case{0, 0}, Case{1, 80}, Case{20, 1600}, Case{25, 2000}, Case{26, 2000}, Case{255, 2000}}) {
+  for (const Case c :
+       {Case{0, 0}, Case{1, 80}, Case{20, 1600}, Case{25, 2000}, Case{26, 2000}, Case{255, 2000}}) {
     TracedMachine m;
     const auto before = m->vga().text;
     show_rows(picture.data(), c.rows);

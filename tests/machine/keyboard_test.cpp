@@ -1,4 +1,6 @@
 // The program's keyboard handler on the emulated keyboard controller and PIC.
+#include "machine/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyboard.h"
 #include "tests/support/traced_machine.h"
 
 namespace {
@@ -42,7 +43,9 @@ TEST_F(Keyboard, ByteSequencesGiveTheTable) {
       {"Enter down and up", {0x1C, 0x9C}, {}},
       {"cursor-block Up", {0xE0, 0x48}, {{0x48, 1}}},
       {"cursor-block Up and release", {0xE0, 0x48, 0xE0, 0xC8}, {}},
-      {"ten repeats then one release", {0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0xD0}, {}},
+      {"ten repeats then one release",
+       {0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0x50, 0xD0},
+       {}},
       {"Up and Down together", {0x48, 0x50}, {{0x48, 1}, {0x50, 1}}},
       {"Down and Up together", {0x50, 0x48}, {{0x48, 1}, {0x50, 1}}},
       {"fake shift around the cursor block", {0xE0, 0x2A, 0xE0, 0x47}, {{0x2A, 1}, {0x47, 1}}},
@@ -64,7 +67,8 @@ TEST_F(Keyboard, EachByteIsReadAcknowledgedAndEnded) {
   install_keyboard();
   m.take();
   type({0x1C});
-  EXPECT_EQ(m.take(), (std::vector<std::string>{"in 60 1c", "in 61 30", "out 61 b0", "out 61 30", "out 20 20"}));
+  EXPECT_EQ(m.take(),
+            (std::vector<std::string>{"in 60 1c", "in 61 30", "out 61 b0", "out 61 30", "out 20 20"}));
   EXPECT_EQ(m->port_b(), 0x30) << "port B keeps its other bits";
 }
 

@@ -1,11 +1,11 @@
 // The digest of each frame's traffic: frames that repeat the one before are counted in a row,
 // frames without any access repeat each other, and a keyboard byte or a different access ends
 // the row.
+#include "pc/frame_traffic.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "pc/frame_traffic.h"
 
 namespace {
 
@@ -28,7 +28,10 @@ TEST(FrameTraffic, CountsFramesThatRepeatTheOneBefore) {
       {"the order counts", {{0, 7}, {0, 8}, {1, 8}, {1, 7}}, 2, 0},
       {"a different value ends the row", {{0, 7}, {1, 7}, {2, 9}, {3, 9}}, 4, 1},
       {"the frame under way does not count yet", {{0, 7}, {1, 7}, {2, 7}}, 2, 1},
-      {"a keyboard byte: neither its frame nor the next repeats", {{0, 7}, {1, 7}, {1, 0}, {2, 7}, {3, 7}}, 4, 1},
+      {"a keyboard byte: neither its frame nor the next repeats",
+       {{0, 7}, {1, 7}, {1, 0}, {2, 7}, {3, 7}},
+       4,
+       1},
       {"frames without accesses repeat each other", {{0, 7}, {5, 7}}, 5, 3},
       {"a long quiet stretch", {{0, 7}}, 1'000'001, 999'999},
   };

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,15 +109,18 @@ class FakeClockHost final : public pc::Host {
     if (waits.size() > 1'000'000) throw std::runtime_error("the program never ended");
     if (next_ < keys_.size()) {
       // One nanosecond past the key's tick, so that the PC counts it at that very tick.
-      const Clock::time_point key_at = start() + pc::ticks_to_ns(tick_of(keys_[next_])) + std::chrono::nanoseconds(1);
+      const Clock::time_point key_at =
+          start() + pc::ticks_to_ns(tick_of(keys_[next_])) + std::chrono::nanoseconds(1);
       if (key_at <= deadline) {
         now_ = std::max(now_, key_at);
-        for (const std::uint64_t frame = keys_[next_].frame; next_ < keys_.size() && keys_[next_].frame == frame;)
+        for (const std::uint64_t frame = keys_[next_].frame;
+             next_ < keys_.size() && keys_[next_].frame == frame;)
           bytes.push_back(keys_[next_++].byte);
         return;
       }
     }
-    if (deadline == Clock::time_point::max()) throw std::runtime_error("a wait without end and no key to come");
+    if (deadline == Clock::time_point::max())
+      throw std::runtime_error("a wait without end and no key to come");
     now_ = std::max(now_, deadline);
   }
 
@@ -139,7 +142,8 @@ class ChangeRecorder final : public pc::Host {
  public:
   explicit ChangeRecorder(std::FILE* file) : file_(file) {}
   void present(const pc::Frame& frame) override {
-    if (frame.number == 0 || !(*frame.vga == last_)) std::fprintf(file_, "%llu\n", static_cast<unsigned long long>(frame.number));
+    if (frame.number == 0 || !(*frame.vga == last_))
+      std::fprintf(file_, "%llu\n", static_cast<unsigned long long>(frame.number));
     last_ = *frame.vga;
   }
 
@@ -206,8 +210,8 @@ TEST(IdleCatchUp, AStillTallPictureSleepsAndTheProgramCannotTell) {
     std::size_t at = 0;
     while (at < expected.size() && at < got.size() && expected[at] == got[at]) ++at;
     const std::size_t line = expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
-    FAIL() << "the traces part at byte " << at << ": virtual '" << expected.substr(line, 60) << "', real time '"
-           << got.substr(line, 60) << "'";
+    FAIL() << "the traces part at byte " << at << ": virtual '" << expected.substr(line, 60)
+           << "', real time '" << got.substr(line, 60) << "'";
   }
 
   // Every frame that changed the screen reaches the host, by the time it is complete: a frame
@@ -223,7 +227,8 @@ TEST(IdleCatchUp, AStillTallPictureSleepsAndTheProgramCannotTell) {
     const Clock::time_point at = host.shown[next].at;
     if (frame > 0 && at > frame_time(frame)) {
       ADD_FAILURE() << "frame " << frame << " was shown "
-                    << std::chrono::duration<double, std::milli>(at - frame_time(frame)).count() << " ms late";
+                    << std::chrono::duration<double, std::milli>(at - frame_time(frame)).count()
+                    << " ms late";
       break;
     }
   }

@@ -44,7 +44,8 @@ class ScriptedHost final : public pc::Host {
 
   void wait(Clock::time_point deadline, std::vector<std::uint8_t>& bytes) override {
     waits.push_back({Clock::now(), deadline == Clock::time_point::max()});
-    const Clock::time_point key_at = next_ < keys_.size() ? start_ + keys_[next_].at : Clock::time_point::max();
+    const Clock::time_point key_at =
+        next_ < keys_.size() ? start_ + keys_[next_].at : Clock::time_point::max();
     std::this_thread::sleep_until(std::min(deadline, key_at));
     if (next_ < keys_.size() && Clock::now() >= key_at) {
       bytes = keys_[next_++].bytes;

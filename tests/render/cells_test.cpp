@@ -65,10 +65,9 @@ TEST(Cells, NinthColumnRepeatsTheEighthOnlyForLineGraphicsCodes) {
     bool repeats;
   };
   const Case cases[] = {
-      {0xC4, true, true},    // horizontal line: reaches into the next cell
-      {0xC0, true, true},    // first and last code of the range
-      {0xDF, true, true},
-      {0xDB, true, true},
+      {0xC4, true, true},  // horizontal line: reaches into the next cell
+      {0xC0, true, true},  // first and last code of the range
+      {0xDF, true, true},   {0xDB, true, true},
       {0xC4, false, false},  // line graphics off: background for every code
       {0x41, true, false},   // letters never
       {0x5F, true, false},   // underscore lights the eighth column, not the ninth

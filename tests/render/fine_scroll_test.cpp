@@ -54,7 +54,7 @@ TEST(FineScroll, PictureMovesLeftByPanningAndUpByRowScan) {
     std::uint8_t panning, row_scan;
     int shift;
   };
-  const Case cases[] = {{8, 0, 0}, {0, 0, 1}, {3, 0, 4}, {7, 0, 8}, {8, 1, 0},
+  const Case cases[] = {{8, 0, 0}, {0, 0, 1},  {3, 0, 4}, {7, 0, 8},  {8, 1, 0},
                         {8, 8, 0}, {8, 15, 0}, {3, 8, 4}, {0, 15, 1}, {7, 7, 8}};
   const Screen base = varied_screen();
   const Oracle oracle(base);

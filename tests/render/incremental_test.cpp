@@ -56,13 +56,15 @@ void mutate(Screen& s, std::uint64_t& frame, Random& rnd) {
       v.attr[pc::ATTR_PANNING] = static_cast<std::uint8_t>(rnd.below(3) ? 8 : rnd.below(16));
       break;
     case 12:
-      v.crtc[pc::CRTC_PRESET_ROW_SCAN] = static_cast<std::uint8_t>(rnd.below(3) ? rnd.below(16) : rnd.below(256));
+      v.crtc[pc::CRTC_PRESET_ROW_SCAN] =
+          static_cast<std::uint8_t>(rnd.below(3) ? rnd.below(16) : rnd.below(256));
       break;
     case 13:
       v.attr[pc::ATTR_MODE_CONTROL] ^= rnd.below(2) ? 0x04 : 0x08;
       break;
     case 14: {  // start address, now and then right before the end of text memory
-      const unsigned start = rnd.below(2) ? rnd.below(200) : static_cast<unsigned>(pc::TEXT_CELLS) - rnd.below(100);
+      const unsigned start =
+          rnd.below(2) ? rnd.below(200) : static_cast<unsigned>(pc::TEXT_CELLS) - rnd.below(100);
       v.crtc[pc::CRTC_START_HIGH] = static_cast<std::uint8_t>(start >> 8);
       v.crtc[pc::CRTC_START_LOW] = static_cast<std::uint8_t>(start);
       break;

@@ -39,7 +39,8 @@ TEST(Scaler, WholeMultiplesAreNearestNeighbour) {
   EXPECT_EQ(drawn, (Rect{7, 3, 2 * W, 3 * H}));
   for (int y = 0; y < 3 * H; ++y)
     for (int x = 0; x < 2 * W; ++x)
-      ASSERT_EQ(c.px[static_cast<std::size_t>(y + 3) * c.w + x + 7], (*img)[static_cast<std::size_t>(y / 3) * W + x / 2])
+      ASSERT_EQ(c.px[static_cast<std::size_t>(y + 3) * c.w + x + 7],
+                (*img)[static_cast<std::size_t>(y / 3) * W + x / 2])
           << x << "," << y;
   EXPECT_EQ(c.px[0], 0x12345678u);  // outside the target: untouched
 }
@@ -55,7 +56,8 @@ TEST(Scaler, OtherSizesBlendOnlyWhereAnOutputPixelStraddlesTwoSourcePixels) {
       (*rows)[static_cast<std::size_t>(y) * W + x] = y % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
     }
   const auto pure = [](std::uint32_t p) { return p == 0xFF000000u || p == 0xFFFFFFFFu; };
-  for (const Size size : {Size{720, 540}, Size{1152, 864}, Size{1440, 1080}, Size{2880, 2160}, Size{1024, 400}}) {
+  for (const Size size :
+       {Size{720, 540}, Size{1152, 864}, Size{1440, 1080}, Size{2880, 2160}, Size{1024, 400}}) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     Scaler s;
     s.set_target({0, 0, size.w, size.h});
@@ -97,7 +99,10 @@ TEST(Scaler, MixesByHowMuchOfEachSourcePixelAnOutputPixelCovers) {
     int w, h;
     std::vector<double> odd_x, odd_y;  // the share of odd columns (rows) in output pixels 0, 1, ...
   } cases[] = {
-      {1152, 640, {0, 0.4, 1, 0.2, 0.2, 1, 0.4, 0, 1, 0.6, 0, 0.8}, {0, 0.4, 1, 0.2, 0.2, 1, 0.4, 0, 1, 0.6, 0, 0.8}},
+      {1152,
+       640,
+       {0, 0.4, 1, 0.2, 0.2, 1, 0.4, 0, 1, 0.6, 0, 0.8},
+       {0, 0.4, 1, 0.2, 0.2, 1, 0.4, 0, 1, 0.6, 0, 0.8}},
       {640, 300, {0.0625, 0.8125, 0.3125, 0.5625}, {1.0 / 6, 0.5, 5.0 / 6, 1.0 / 6}},
   };
   for (const auto& c : cases) {
@@ -119,7 +124,8 @@ TEST(Scaler, MixesByHowMuchOfEachSourcePixelAnOutputPixelCovers) {
 }
 
 TEST(Scaler, DrawingWhatChangedGivesTheSameCanvasAsDrawingEverything) {
-  const Rect changes[] = {{0, 0, 1, 1}, {18, 192, 99, 16}, {719, 399, 1, 1}, {300, 0, 9, 400}, {0, 100, 720, 32}};
+  const Rect changes[] = {
+      {0, 0, 1, 1}, {18, 192, 99, 16}, {719, 399, 1, 1}, {300, 0, 9, 400}, {0, 100, 720, 32}};
   for (const Size size : SIZES) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     Scaler s;

@@ -50,7 +50,8 @@ TEST(EnterSequence, TheReturnRestoresPaletteScrollCursorScreenAndDelay) {
   EXPECT_EQ(r.trace[*pan + 1].text, "3c0 28");
   EXPECT_EQ(r.trace[*pan + 2].kind + " " + r.trace[*pan + 2].text, "outw 3d4 0008");
   EXPECT_EQ(r.trace[*pan + 3].kind + " " + r.trace[*pan + 3].text, "int 10 ax=0100 bx=0000 cx=0700 dx=0000");
-  EXPECT_EQ(r.trace[*pan - 1].kind + " " + r.trace[*pan - 1].text, "in 3da 09") << "right after the retrace wait";
+  EXPECT_EQ(r.trace[*pan - 1].kind + " " + r.trace[*pan - 1].text, "in 3da 09")
+      << "right after the retrace wait";
   EXPECT_EQ(r.dumps.at(83), menu_screen(9));
   // Delay 7 after the return: Right held from frame 84 acts in frame 91.
   EXPECT_EQ(selection(r.dumps.at(90)), 9);

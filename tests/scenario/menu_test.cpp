@@ -100,7 +100,8 @@ TEST(Menu, ALinkToItselfRepaintsAndDelays) {
 }
 
 TEST(Menu, HomeOnEntry0AndEndOnEntry11LeaveTheDelayAlone) {
-  for (const auto& [entry, key] : {std::pair{0, "home"}, std::pair{0, "pgup"}, std::pair{11, "end"}, std::pair{11, "pgdn"}}) {
+  for (const auto& [entry, key] :
+       {std::pair{0, "home"}, std::pair{0, "pgup"}, std::pair{11, "end"}, std::pair{11, "pgdn"}}) {
     Script s;
     const std::uint64_t f = walk_to(s, entry);
     s.tap(f, key);
@@ -118,9 +119,9 @@ TEST(Menu, KeysHeldTogetherAllActInOnePass) {
     int result;
   };
   const Case cases[] = {
-      {1, {"up", "down"}, 1},     {5, {"up", "down"}, 4},     {6, {"left", "right"}, 6},
-      {4, {"left", "right"}, 5},  {0, {"home", "end"}, 11},   {11, {"home", "end"}, 11},
-      {4, {"right", "tab"}, 5},   {5, {"home", "pgup"}, 0},   {5, {"end", "pgdn"}, 11},
+      {1, {"up", "down"}, 1},         {5, {"up", "down"}, 4},   {6, {"left", "right"}, 6},
+      {4, {"left", "right"}, 5},      {0, {"home", "end"}, 11}, {11, {"home", "end"}, 11},
+      {4, {"right", "tab"}, 5},       {5, {"home", "pgup"}, 0}, {5, {"end", "pgdn"}, 11},
       {3, {"up", "left", "down"}, 3},
   };
   for (const auto& c : cases) {

@@ -44,9 +44,18 @@ struct Run {
   int column, row, width;
 };
 // The highlight runs of the twelve entries, as the menu shows them.
-inline constexpr std::array<Run, 12> RUNS = {{{2, 12, 11}, {2, 13, 9}, {2, 15, 10}, {2, 14, 14},
-                                             {20, 20, 10}, {31, 20, 6}, {38, 20, 8}, {47, 20, 7},
-                                             {55, 20, 7}, {24, 22, 11}, {36, 22, 12}, {49, 22, 7}}};
+inline constexpr std::array<Run, 12> RUNS = {{{2, 12, 11},
+                                              {2, 13, 9},
+                                              {2, 15, 10},
+                                              {2, 14, 14},
+                                              {20, 20, 10},
+                                              {31, 20, 6},
+                                              {38, 20, 8},
+                                              {47, 20, 7},
+                                              {55, 20, 7},
+                                              {24, 22, 11},
+                                              {36, 22, 12},
+                                              {49, 22, 7}}};
 
 // The entry whose run alone carries the highlight attribute, or -1.
 int selection(const Screen& screen);

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<std::string> lines_after(const SimResult& r, std::size_t from) {
   std::vector<std::string> lines;
-  for (std::size_t i = from; i < r.trace.size(); ++i) lines.push_back(r.trace[i].kind + " " + r.trace[i].text);
+  for (std::size_t i = from; i < r.trace.size(); ++i)
+    lines.push_back(r.trace[i].kind + " " + r.trace[i].text);
   return lines;
 }
 
@@ -52,7 +53,8 @@ TEST(ShutDown, AFailingStandardOutputGivesStatus255) {
 }
 
 TEST(StartUp, TheStartAttributeColoursEveryClearedScreenWithoutBlink) {
-  for (const auto& [attr, cell] : {std::pair{"1f", 0x1F20}, std::pair{"9f", 0x1F20}, std::pair{"07", 0x0720}}) {
+  for (const auto& [attr, cell] :
+       {std::pair{"1f", 0x1F20}, std::pair{"9f", 0x1F20}, std::pair{"07", 0x0720}}) {
     Script s;
     const Opened o = open_entry(s, 4);  // 23 rows: two cleared rows below
     s.tap(o.opened + 5, "esc");
@@ -66,7 +68,8 @@ TEST(StartUp, TheStartAttributeColoursEveryClearedScreenWithoutBlink) {
     std::snprintf(scroll, sizeof scroll, "10 ax=0600 bx=%04x cx=0000 dx=184f", cell & 0xFF00);
     const auto first = find_line(r.trace, "int", scroll);
     ASSERT_TRUE(first) << attr;
-    EXPECT_TRUE(find_line(r.trace, "int", scroll, *first + 1)) << attr << ": the shut-down clears the same way";
+    EXPECT_TRUE(find_line(r.trace, "int", scroll, *first + 1))
+        << attr << ": the shut-down clears the same way";
   }
 }
 

@@ -1,9 +1,8 @@
 // The simulator's command line: bad input is one line on standard error and status 2, before
 // anything runs and with every file left as it was; outputs take their place only when a run
 // is complete; the frame limit gives 124.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +58,9 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
       {"", {"--frames", "0"}, "--frames"},
       {"", {"--frames", "12x"}, "--frames"},
       // More frames than the clock can count.
-      {"", {"--frames", past_last}, "--frames needs a whole number of frames from 1 to " + last + ", not '" + past_last + "'"},
+      {"",
+       {"--frames", past_last},
+       "--frames needs a whole number of frames from 1 to " + last + ", not '" + past_last + "'"},
       {"", {"--frames", "9223372036854775808"}, "from 1 to " + last},
       {"", {"--frames", "18446744073709551615"}, "from 1 to " + last},
       {"", {"--frames", "18446744073709551616"}, "from 1 to " + last},
@@ -71,37 +72,57 @@ TEST(SimCommandLine, BadInputIsOneLineAndStatus2BeforeAnythingRuns) {
       {"", {"--keys", dir + "/missing"}, "cannot read '" + dir + "/missing': No such file or directory"},
       {"", {"--keys", dir}, "cannot read '" + dir + "': Is a directory"},
       {"", {"--keys", existing + "/keys"}, "cannot read '" + existing + "/keys': Not a directory"},
-      {"", {"--trace", dir + "/no/such/dir/trace"}, "cannot write '" + dir + "/no/such/dir/trace': No such file or directory"},
+      {"",
+       {"--trace", dir + "/no/such/dir/trace"},
+       "cannot write '" + dir + "/no/such/dir/trace': No such file or directory"},
       {"", {"--dump", "3:" + dir + "/no/such/dir/d"}, "cannot write"},
       {"", {"--dump", "3:" + dir}, "cannot write '" + dir + "': Is a directory"},
       {"", {"--png", "3:" + existing + "/p.png"}, "cannot write '" + existing + "/p.png': Not a directory"},
       // A later output that cannot be written: nothing has been created or emptied.
-      {"", {"--trace", trace, "--dump", "5:" + existing, "--png", "5:/no/such/dir/x.png"}, "cannot write '/no/such/dir/x.png'"},
+      {"",
+       {"--trace", trace, "--dump", "5:" + existing, "--png", "5:/no/such/dir/x.png"},
+       "cannot write '/no/such/dir/x.png'"},
       // Two outputs on one file, however it is spelt; an output on the key script.
-      {"", {"--trace", trace, "--dump", "5:" + trace}, "the outputs '" + trace + "' (--trace) and '" + trace + "' (--dump 5) are one file"},
+      {"",
+       {"--trace", trace, "--dump", "5:" + trace},
+       "the outputs '" + trace + "' (--trace) and '" + trace + "' (--dump 5) are one file"},
       {"", {"--trace", trace, "--png", "9:" + dir + "/./trace"}, "(--png 9) are one file"},
       {"", {"--trace", trace, "--png", "9:" + dir + "/same_dir/trace"}, "(--png 9) are one file"},
       {"", {"--dump", "5:" + existing, "--dump", "6:" + dir + "/hard_link"}, "(--dump 6) are one file"},
       {"", {"--dump", "5:" + dir + "/link", "--png", "6:" + existing}, "(--png 6) are one file"},
       {"", {"--dump", "5:" + existing, "--dump", "5:" + existing}, "are one file"},
-      {"", {"--keys", keys, "--trace", keys}, "the output '" + keys + "' (--trace) is the key script '" + keys + "'"},
+      {"",
+       {"--keys", keys, "--trace", keys},
+       "the output '" + keys + "' (--trace) is the key script '" + keys + "'"},
       {"", {"--keys", dir + "/key_link", "--dump", "3:" + keys}, "(--dump 3) is the key script"},
       // Key scripts.
       {"10 press down\n12 hold down\n", {"--keys", keys, "--trace", trace}, "line 2: unknown event 'hold'"},
-      {"# fine\n\n10 press down\n5 release down\n", {"--keys", keys, "--trace", trace}, "line 4: frame 5 comes after frame 10"},
+      {"# fine\n\n10 press down\n5 release down\n",
+       {"--keys", keys, "--trace", trace},
+       "line 4: frame 5 comes after frame 10"},
       {"10 press space\n", {"--keys", keys, "--trace", trace}, "line 1: unknown key 'space'"},
       {"x press down\n", {"--keys", keys, "--trace", trace}, "line 1: expected a frame number"},
       {"10 bytes 1c 100\n", {"--keys", keys, "--trace", trace}, "line 1: '100' is not a hex byte"},
       {"10 press\n", {"--keys", keys, "--trace", trace}, "line 1: expected one key name"},
       {"10\n", {"--keys", keys, "--trace", trace}, "line 1: expected press, release or bytes"},
       // Frames past what the clock can count.
-      {"1 press esc\n" + past_last + " release esc\n", {"--keys", keys, "--trace", trace},
-       "line 2: frame '" + past_last + "' is past the last frame the emulated clock can count (" + last + ")"},
-      {"22824635944227 press esc\n", {"--keys", keys}, "line 1: frame '22824635944227' is past the last frame"},
-      {"99999999999999999999999 press esc\n", {"--keys", keys}, "line 1: frame '99999999999999999999999' is past"},
+      {"1 press esc\n" + past_last + " release esc\n",
+       {"--keys", keys, "--trace", trace},
+       "line 2: frame '" + past_last + "' is past the last frame the emulated clock can count (" + last +
+           ")"},
+      {"22824635944227 press esc\n",
+       {"--keys", keys},
+       "line 1: frame '22824635944227' is past the last frame"},
+      {"99999999999999999999999 press esc\n",
+       {"--keys", keys},
+       "line 1: frame '99999999999999999999999' is past"},
       // What was read is quoted: control bytes escaped, long input cut.
-      {std::string("10 press do\0wn\x1b[2J\n", 20), {"--keys", keys}, "line 1: unknown key 'do\\x00wn\\x1b[2J' (keys:"},
-      {"10 press " + std::string(20'000'000, 'x') + "\n", {"--keys", keys}, "unknown key '" + std::string(80, 'x') + "...' (keys:"},
+      {std::string("10 press do\0wn\x1b[2J\n", 20),
+       {"--keys", keys},
+       "line 1: unknown key 'do\\x00wn\\x1b[2J' (keys:"},
+      {"10 press " + std::string(20'000'000, 'x') + "\n",
+       {"--keys", keys},
+       "unknown key '" + std::string(80, 'x') + "...' (keys:"},
       {"", {"--\x1b]0;title\x07"}, "unknown option '--\\x1b]0;title\\x07'"},
   };
   for (const auto& c : cases) {
@@ -144,10 +165,11 @@ TEST(SimCommandLine, OutputsTakeTheirPlaceOnlyWhenTheRunIsComplete) {
 
   // A run that fails while writing: every file as it was, nothing left beside them.
   const auto before = file_names(dir);
-  const auto failed = run_sim_args({"--keys", keys, "--trace", dir + "/trace", "--dump", "5:" + dir + "/dump",
-                                    "--dump", "6:/dev/full"});
+  const auto failed = run_sim_args(
+      {"--keys", keys, "--trace", dir + "/trace", "--dump", "5:" + dir + "/dump", "--dump", "6:/dev/full"});
   EXPECT_EQ(failed.status, 2);
-  EXPECT_NE(failed.err.find("velquorinth-sim: cannot write '/dev/full': No space left on device\n"), std::string::npos)
+  EXPECT_NE(failed.err.find("velquorinth-sim: cannot write '/dev/full': No space left on device\n"),
+            std::string::npos)
       << failed.err;
   EXPECT_EQ(read_file(dir + "/trace"), "old trace");
   EXPECT_EQ(read_file(dir + "/dump"), "old dump");
@@ -182,7 +204,8 @@ TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
   {
     auto options = testing_support::captured();
     options.out = testing_support::Stream::file(dir + "/out");
-    const auto r = testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--png", "5:/dev/stdout"}, options);
+    const auto r =
+        testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--png", "5:/dev/stdout"}, options);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "velquorinth-sim: the output '/dev/stdout' (--png 5) is standard output's file\n");
     EXPECT_EQ(read_file(dir + "/out"), "");
@@ -190,9 +213,11 @@ TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
   {
     auto options = testing_support::captured();
     options.err = testing_support::Stream::file(dir + "/err");
-    const auto r = testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--trace", "/dev/stderr"}, options);
+    const auto r =
+        testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--trace", "/dev/stderr"}, options);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(read_file(dir + "/err"), "velquorinth-sim: the output '/dev/stderr' (--trace) is standard error's file\n");
+    EXPECT_EQ(read_file(dir + "/err"),
+              "velquorinth-sim: the output '/dev/stderr' (--trace) is standard error's file\n");
   }
   // Standard output or error a pipe or a terminal, named any way: refused all the same, and
   // nothing but the refusal is written.
@@ -210,14 +235,29 @@ TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"a recording to /dev/stdout on a pipe", {"--record", "0-30:/dev/stdout"}, false,
+      {"a recording to /dev/stdout on a pipe",
+       {"--record", "0-30:/dev/stdout"},
+       false,
        "the output '/dev/stdout' (--record 0-30) is standard output's file"},
-      {"a trace to /dev/fd/1 on a pipe", {"--trace", "/dev/fd/1"}, false, "the output '/dev/fd/1' (--trace) is standard output's file"},
-      {"a dump to /proc/self/fd/1 on a pipe", {"--dump", "5:/proc/self/fd/1"}, false,
+      {"a trace to /dev/fd/1 on a pipe",
+       {"--trace", "/dev/fd/1"},
+       false,
+       "the output '/dev/fd/1' (--trace) is standard output's file"},
+      {"a dump to /proc/self/fd/1 on a pipe",
+       {"--dump", "5:/proc/self/fd/1"},
+       false,
        "the output '/proc/self/fd/1' (--dump 5) is standard output's file"},
-      {"a PNG to /dev/stderr on a pipe", {"--png", "5:/dev/stderr"}, false, "the output '/dev/stderr' (--png 5) is standard error's file"},
-      {"a PNG to /dev/stdout on a terminal", {"--png", "5:/dev/stdout"}, true, "the output '/dev/stdout' (--png 5) is standard output's file"},
-      {"a trace to the terminal by its name", {"--trace", terminal_name}, true,
+      {"a PNG to /dev/stderr on a pipe",
+       {"--png", "5:/dev/stderr"},
+       false,
+       "the output '/dev/stderr' (--png 5) is standard error's file"},
+      {"a PNG to /dev/stdout on a terminal",
+       {"--png", "5:/dev/stdout"},
+       true,
+       "the output '/dev/stdout' (--png 5) is standard output's file"},
+      {"a trace to the terminal by its name",
+       {"--trace", terminal_name},
+       true,
        "the output '" + terminal_name + "' (--trace) is standard output's file"},
   };
   for (const Case& c : cases) {
@@ -238,7 +278,8 @@ TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
     // /dev/null as standard output mixes nothing: it may take outputs too.
     auto options = testing_support::captured();
     options.out = testing_support::Stream::null();
-    const auto r = testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--trace", "/dev/stdout"}, options);
+    const auto r =
+        testing_support::run({VELQ_SIM_PATH, "--keys", dir + "/keys", "--trace", "/dev/stdout"}, options);
     EXPECT_EQ(r.status, 18) << r.err;
   }
   std::filesystem::remove_all(dir);
@@ -246,7 +287,9 @@ TEST(SimCommandLine, AnOutputOnTheFileOfStandardOutputOrErrorIsRefused) {
 
 TEST(SimCommandLine, GoodScriptsAreAccepted) {
   const std::string dir = temp_dir();
-  write_file(dir + "/keys", "# a comment\n\n  10   press   down  # trailing comment\r\n11 release down\n11 bytes e0 48 E0 c8\n12 press esc\n13 release esc\n");
+  write_file(dir + "/keys",
+             "# a comment\n\n  10   press   down  # trailing comment\r\n11 release down\n11 bytes e0 48 E0 "
+             "c8\n12 press esc\n13 release esc\n");
   const auto r = run_sim_args({"--keys", dir + "/keys", "--trace=" + dir + "/trace", "--frames=50"});
   EXPECT_EQ(r.status, 18) << r.err;
   EXPECT_EQ(r.out, "velquorinth 1997\n\n");
@@ -302,10 +345,10 @@ TEST(SimCommandLine, ARunEndedByASignalLeavesNoTemporaryFile) {
     auto options = testing_support::captured();
     options.out = testing_support::Stream::null();
     options.err = testing_support::Stream::null();
-    testing_support::ChildProcess sim({VELQ_SIM_PATH, "--frames", "22824479180533", "--record",
-                                       "0-22824479180533:" + dir + "/run.apng", "--trace", dir + "/trace",
-                                       "--png", "22824479180533:" + dir + "/kept.png"},
-                                      options);
+    testing_support::ChildProcess sim(
+        {VELQ_SIM_PATH, "--frames", "22824479180533", "--record", "0-22824479180533:" + dir + "/run.apng",
+         "--trace", dir + "/trace", "--png", "22824479180533:" + dir + "/kept.png"},
+        options);
     ASSERT_TRUE(sim.started()) << sim.error();
     // Running once the recording has grown past its first frames.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -94,8 +94,18 @@ TEST(Viewer, EveryPageMoveRestsSevenPassesBeforeTheNextKey) {
   } cases[] = {
       {"PgDn", {{50, "pgdn"}}, "down", 60, 120, join({range(51, 100), range(108, 120)})},
       {"End", {{50, "end"}}, "up", 60, 280, join({range(51, 260), range(268, 280)})},
-      {"PgUp", {{50, "end"}, {280, "pgup"}}, "down", 290, 350, join({range(51, 260), range(281, 330), range(338, 350)})},
-      {"Home", {{50, "end"}, {280, "home"}}, "down", 290, 510, join({range(51, 260), range(281, 490), range(498, 510)})},
+      {"PgUp",
+       {{50, "end"}, {280, "pgup"}},
+       "down",
+       290,
+       350,
+       join({range(51, 260), range(281, 330), range(338, 350)})},
+      {"Home",
+       {{50, "end"}, {280, "home"}},
+       "down",
+       290,
+       510,
+       join({range(51, 260), range(281, 490), range(498, 510)})},
   };
   for (const auto& c : cases) {
     Script s;
@@ -178,10 +188,10 @@ TEST(Viewer, KeysHeldTogetherMoveOneAfterTheOtherInOnePass) {
 TEST(Viewer, EscDuringAMoveIsSeenOnlyIfStillHeldWhenItEnds) {
   Script s;
   const Opened o = open_entry(s, TUTORIAL);
-  s.tap(50, "pgdn");   // steps 51..100
-  s.tap(60, "esc");    // pressed and released during the move: not seen
-  s.tap(130, "pgdn");  // steps 131..180
-  s.press(140, "esc"); // held past the end of the move
+  s.tap(50, "pgdn");    // steps 51..100
+  s.tap(60, "esc");     // pressed and released during the move: not seen
+  s.tap(130, "pgdn");   // steps 131..180
+  s.press(140, "esc");  // held past the end of the move
   s.release(190, "esc");
   const auto r = run(s, {110, 189, 192}, 200);
   EXPECT_EQ(r.dumps.at(110), picture_rows(picture_blocks.tutorial, 25, 25)) << "still in the viewer";
@@ -231,7 +241,8 @@ TEST(Viewer, EveryDocumentScrollsToItsLastRowAndEveryArtPictureIsStill) {
     const std::uint64_t last = end + static_cast<std::uint64_t>(count * 16 - 400) / 8;
     s.tap(last + 20, "esc");
     const auto r = run(s, {o.drawn, last}, last + 30);
-    EXPECT_EQ(r.dumps.at(o.drawn), picture_rows(entry_picture(entry), 0, 25)) << "entry " << entry << " opens at its top";
+    EXPECT_EQ(r.dumps.at(o.drawn), picture_rows(entry_picture(entry), 0, 25))
+        << "entry " << entry << " opens at its top";
     EXPECT_EQ(step_frames(r, 0, static_cast<std::int64_t>(last + 20)),
               range(static_cast<std::int64_t>(end + 1), static_cast<std::int64_t>(last)))
         << "entry " << entry;

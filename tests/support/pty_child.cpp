@@ -27,7 +27,9 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const PtyOptions& optio
 
   ChildOptions o;
   o.in = options.close_stdin_stdout ? Stream::closed() : Stream::fd(slave);
-  o.out = options.close_stdin_stdout ? Stream::closed() : options.stdout_to_tty ? Stream::fd(slave) : Stream::pipe();
+  o.out = options.close_stdin_stdout ? Stream::closed()
+          : options.stdout_to_tty    ? Stream::fd(slave)
+                                     : Stream::pipe();
   o.err = Stream::null();
   o.env = options.env;
   o.grouping = Grouping::session;

@@ -15,8 +15,8 @@ namespace testing_support {
 
 struct PtyOptions {
   int columns = 80, rows = 25;
-  std::vector<std::string> env;  // NAME=value added to the environment
-  bool stdout_to_tty = false;    // else a pipe the test reads
+  std::vector<std::string> env;     // NAME=value added to the environment
+  bool stdout_to_tty = false;       // else a pipe the test reads
   bool stdout_reader_gone = false;  // the pipe's read end closed at once, as by `| true`
   bool close_stdin_stdout = false;  // started with `<&- >&-` (the terminal stays controlling)
 };

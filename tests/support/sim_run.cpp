@@ -33,7 +33,8 @@ SimResult run_sim(const SimRun& sim) {
     argv.insert(argv.end(), {"--keys", dir + "/keys"});
   }
   if (sim.trace) argv.insert(argv.end(), {"--trace", dir + "/trace"});
-  for (auto f : sim.dumps) argv.insert(argv.end(), {"--dump", std::to_string(f) + ":" + dir + "/dump" + std::to_string(f)});
+  for (auto f : sim.dumps)
+    argv.insert(argv.end(), {"--dump", std::to_string(f) + ":" + dir + "/dump" + std::to_string(f)});
   argv.insert(argv.end(), sim.extra.begin(), sim.extra.end());
 
   ChildOptions options = captured();

@@ -24,11 +24,11 @@ struct SimResult {
 };
 
 struct SimRun {
-  std::string keys;                    // key script text; empty: no --keys
-  std::vector<std::uint64_t> dumps;    // frames to dump
-  std::vector<std::string> extra;      // further arguments
+  std::string keys;                  // key script text; empty: no --keys
+  std::vector<std::uint64_t> dumps;  // frames to dump
+  std::vector<std::string> extra;    // further arguments
   bool trace = true;
-  std::string stdout_path;             // redirect standard output here instead of capturing it
+  std::string stdout_path;  // redirect standard output here instead of capturing it
 };
 
 SimResult run_sim(const SimRun& run);

@@ -10,8 +10,7 @@
 
 class TracedMachine {
  public:
-  explicit TracedMachine(const pc::PcConfig& config = {})
-      : machine_(config), scope_(machine_) {
+  explicit TracedMachine(const pc::PcConfig& config = {}) : machine_(config), scope_(machine_) {
     stream_ = open_memstream(&buffer_, &size_);
     machine_.set_trace(stream_);
   }

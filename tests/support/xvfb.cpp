@@ -1,9 +1,9 @@
 #include "tests/support/xvfb.h"
 
-#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tests/support/files.h"

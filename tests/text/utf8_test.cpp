@@ -28,7 +28,7 @@ const Good GOOD[] = {
     {"\xEF\xBF\xBF", 0xFFFF},
     {"\xF0\x90\x80\x80", 0x10000},
     {"\xF4\x8F\xBF\xBF", 0x10FFFF},
-    {"\xC3\x9F", 0xDF},      // ß
+    {"\xC3\x9F", 0xDF},        // ß
     {"\xE2\x96\x91", 0x2591},  // ░
 };
 

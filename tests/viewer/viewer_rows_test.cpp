@@ -17,7 +17,6 @@ std::vector<TextCell> numbered_picture(int rows) {
   return p;
 }
 
-
 // A machine with the program's keyboard handler installed and a host that keeps every frame's
 // screen; key bytes are scheduled by frame.
 class ViewerRun : public pc::Host {

@@ -28,7 +28,8 @@ std::vector<Span> spans(int n, int m) {
     const double a = o * step, b = (o + 1) * step;
     Span& s = out[static_cast<std::size_t>(o)];
     s.first = static_cast<int>(std::floor(a));
-    for (int i = s.first; i < n && i < b; ++i) s.weights.push_back((std::min<double>(i + 1, b) - std::max<double>(i, a)) / step);
+    for (int i = s.first; i < n && i < b; ++i)
+      s.weights.push_back((std::min<double>(i + 1, b) - std::max<double>(i, a)) / step);
   }
   return out;
 }
@@ -45,14 +46,17 @@ IconImage scale_area(const IconImage& source, int x, int y, int w, int h, int wi
       const Span& sx = across[static_cast<std::size_t>(ox)];
       for (std::size_t j = 0; j < sy.weights.size(); ++j)
         for (std::size_t i = 0; i < sx.weights.size(); ++i) {
-          const std::uint32_t px = source.pixels[static_cast<std::size_t>(y + sy.first + static_cast<int>(j)) * source.width +
-                                                 static_cast<std::size_t>(x + sx.first + static_cast<int>(i))];
+          const std::uint32_t px =
+              source.pixels[static_cast<std::size_t>(y + sy.first + static_cast<int>(j)) * source.width +
+                            static_cast<std::size_t>(x + sx.first + static_cast<int>(i))];
           const double weight = sy.weights[j] * sx.weights[i];
-          for (int c = 0; c < 3; ++c) sum[static_cast<std::size_t>(c)] += weight * ((px >> (16 - 8 * c)) & 0xFF);
+          for (int c = 0; c < 3; ++c)
+            sum[static_cast<std::size_t>(c)] += weight * ((px >> (16 - 8 * c)) & 0xFF);
         }
       std::uint32_t px = 0xFF000000;
       for (int c = 0; c < 3; ++c)
-        px |= static_cast<std::uint32_t>(std::clamp(std::lround(sum[static_cast<std::size_t>(c)]), 0L, 255L)) << (16 - 8 * c);
+        px |= static_cast<std::uint32_t>(std::clamp(std::lround(sum[static_cast<std::size_t>(c)]), 0L, 255L))
+              << (16 - 8 * c);
       out.pixels[static_cast<std::size_t>(oy) * width + static_cast<std::size_t>(ox)] = px;
     }
   return out;
@@ -60,11 +64,12 @@ IconImage scale_area(const IconImage& source, int x, int y, int w, int h, int wi
 
 IconImage icon(int size) {
   const std::span<const TextCell> lotus = picture_blocks.block_art_3;
-  render::WholePicture cut =
-      render::render_whole(lotus.subspan(static_cast<std::size_t>(ICON_CUT.row) * pc::SCREEN_COLUMNS), ICON_CUT.rows);
+  render::WholePicture cut = render::render_whole(
+      lotus.subspan(static_cast<std::size_t>(ICON_CUT.row) * pc::SCREEN_COLUMNS), ICON_CUT.rows);
   const IconImage rows{cut.width, cut.height, std::move(cut.pixels)};
   constexpr int cell_w = render::WIDTH / pc::SCREEN_COLUMNS, cell_h = render::HEIGHT / pc::SCREEN_ROWS;
-  return scale_area(rows, ICON_CUT.column * cell_w, 0, ICON_CUT.columns * cell_w, ICON_CUT.rows * cell_h, size, size);
+  return scale_area(rows, ICON_CUT.column * cell_w, 0, ICON_CUT.columns * cell_w, ICON_CUT.rows * cell_h,
+                    size, size);
 }
 
 }  // namespace look

@@ -13,7 +13,8 @@
 namespace {
 
 bool write_source(const std::string& path, const look::IconImage& image, std::string& error) {
-  std::string text = "// The pack's icon, " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+  std::string text = "// The pack's icon, " + std::to_string(image.width) + "x" +
+                     std::to_string(image.height) +
                      " pixels 0xAARRGGBB row after row; made by velq-icon at build time.\n"
                      "#include <cstdint>\n"
                      "extern const int velquorinth_icon_size;\n"
@@ -22,7 +23,8 @@ bool write_source(const std::string& path, const look::IconImage& image, std::st
                      std::to_string(image.width) + ";\nconst std::uint32_t velquorinth_icon_pixels[] = {";
   char buf[16];
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%s0x%08x,", i % 8 == 0 ? "\n   " : " ", static_cast<unsigned>(image.pixels[i]));
+    std::snprintf(buf, sizeof buf, "%s0x%08x,", i % 8 == 0 ? "\n   " : " ",
+                  static_cast<unsigned>(image.pixels[i]));
     text += buf;
   }
   text += "\n};\n";
@@ -42,14 +44,16 @@ int main(int argc, char** argv) {
     const std::string_view option = argv[i], value = argv[i + 1];
     const auto colon = value.find(':');
     int size = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + (colon == value.npos ? 0 : colon), size);
+    const auto [end, ec] =
+        std::from_chars(value.data(), value.data() + (colon == value.npos ? 0 : colon), size);
     if ((option != "--png" && option != "--source") || colon == value.npos || ec != std::errc{} ||
         end != value.data() + colon || size < 1 || size > 1024)
       return usage();
     const std::string file(value.substr(colon + 1));
     const look::IconImage made = look::icon(size);
     std::string error;
-    const bool ok = option == "--png" ? image::write_png(file, {made.pixels, made.width, made.height}, error, image::PngKind::rgba)
+    const bool ok = option == "--png" ? image::write_png(file, {made.pixels, made.width, made.height}, error,
+                                                         image::PngKind::rgba)
                                       : write_source(file, made, error);
     if (!ok) {
       std::fprintf(stderr, "velq-icon: %s\n", error.c_str());

@@ -28,7 +28,8 @@ void print_usage(std::FILE* to) {
   for (const auto& p : content::named_pictures())
     std::fprintf(to, "  %-14.*s %-14.*s %3d rows\n", int(p.info->label.size()), p.info->label.data(),
                  int(p.info->name.size()), p.info->name.data(), p.info->stored_rows);
-  std::fputs("\nExit status: 0 when the PNG is written, 1 when it cannot be, 2 for a bad command line.\n", to);
+  std::fputs("\nExit status: 0 when the PNG is written, 1 when it cannot be, 2 for a bad command line.\n",
+             to);
 }
 
 int usage_error(const std::string& message) {
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
   if (whole) args.erase(args.begin());
   for (const auto& a : args)
     if (a.size() > 1 && a[0] == '-') return usage_error("unknown option '" + a + "'");
-  if (args.size() != 2 && (whole || args.size() != 3)) return usage_error("needs a picture's name and an output file");
+  if (args.size() != 2 && (whole || args.size() != 3))
+    return usage_error("needs a picture's name and an output file");
 
   const auto pictures = content::named_pictures();
   const content::NamedPicture* picture = look::find_picture(pictures, args[0]);
@@ -59,11 +61,12 @@ int main(int argc, char** argv) {
     const std::string_view arg = args[1];
     const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), top);
     if (ec != std::errc{} || end != arg.data() + arg.size() || top < 0 || top >= rows)
-      return usage_error("TOP_ROW must be a row of '" + args[0] + "' (0 to " + std::to_string(rows - 1) + ")");
+      return usage_error("TOP_ROW must be a row of '" + args[0] + "' (0 to " + std::to_string(rows - 1) +
+                         ")");
   }
 
-  const render::WholePicture image =
-      render::render_whole(picture->cells.subspan(static_cast<std::size_t>(top) * pc::SCREEN_COLUMNS), whole ? rows : 25);
+  const render::WholePicture image = render::render_whole(
+      picture->cells.subspan(static_cast<std::size_t>(top) * pc::SCREEN_COLUMNS), whole ? rows : 25);
   std::string error;
   if (!image::write_png(args.back(), image.view(), error)) {
     std::fprintf(stderr, "velquorinth-look: %s\n", error.c_str());

@@ -9,6 +9,7 @@
 namespace look {
 
 // Null when no picture has that name.
-const content::NamedPicture* find_picture(std::span<const content::NamedPicture> pictures, std::string_view name);
+const content::NamedPicture* find_picture(std::span<const content::NamedPicture> pictures,
+                                          std::string_view name);
 
 }  // namespace look

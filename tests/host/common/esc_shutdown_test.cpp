@@ -30,8 +30,8 @@ TEST(EscShutdown, PressesAndReleasesEscHoldingEachLevelThreeFrames) {
   EXPECT_FALSE(d.deadline().has_value());
   d.start(frame(0));
   const auto got = run(d, 0, 12);
-  const std::vector<std::optional<std::uint8_t>> want = {
-      0x01, {}, {}, 0x81, {}, {}, 0x01, {}, {}, 0x81, {}, {}, 0x01};
+  const std::vector<std::optional<std::uint8_t>> want = {0x01, {}, {},   0x81, {}, {},  0x01,
+                                                         {},   {}, 0x81, {},   {}, 0x01};
   EXPECT_EQ(got, want);
   EXPECT_EQ(d.presses(), 3);
   EXPECT_EQ(d.deadline(), frame(15));  // the host sleeps until the next level is due

@@ -56,15 +56,21 @@ TEST(ShowPlayer, AfterAStopTheShowTakesUpWhereItWas) {
     std::vector<Step> rest;   // from the wake-up on, each at its time moved by the stop
   };
   const Case cases[] = {
-      {"stopped before the Down", 0, 105, {{5, {0xE0, 0x50}}, {6, {0xE0, 0xD0}}, {20, {0x1C}}, {21, {0x9C}}, {27, {0xE0, 0x50}}}},
+      {"stopped before the Down",
+       0,
+       105,
+       {{5, {0xE0, 0x50}}, {6, {0xE0, 0xD0}}, {20, {0x1C}}, {21, {0x9C}}, {27, {0xE0, 0x50}}}},
       {"stopped with Down held", 5, 205, {{6, {0xE0, 0xD0}}, {20, {0x1C}}, {21, {0x9C}}, {27, {0xE0, 0x50}}}},
-      {"stopped between Enter's press and release", 20, 3000, {{21, {0x9C}}, {27, {0xE0, 0x50}}, {28, {0xE0, 0xD0}}}},
+      {"stopped between Enter's press and release",
+       20,
+       3000,
+       {{21, {0x9C}}, {27, {0xE0, 0x50}}, {28, {0xE0, 0xD0}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowPlayer p(SCRIPT, T0);
     while (*p.deadline() <= frame(c.played_to)) due(p, *p.deadline());  // each key on its time
-    const auto shift = frame(c.woke_at) - *p.deadline();  // the next key was due this long ago
+    const auto shift = frame(c.woke_at) - *p.deadline();                // the next key was due this long ago
     std::vector<Step> got;
     for (ShowPlayer::Time t = frame(c.woke_at); got.size() < c.rest.size(); t = *p.deadline()) {
       const Bytes b = due(p, t);

@@ -15,7 +15,8 @@ const WheelNotches::Time T0{std::chrono::seconds(50)};
 
 // Every press the wheel gives from T0 on, polled each millisecond for `ms`: "D@t" or "U@t",
 // t in ms after T0.
-std::vector<std::string> presses(WheelNotches& w, int ms, const std::vector<std::pair<int, double>>& turns = {}) {
+std::vector<std::string> presses(WheelNotches& w, int ms,
+                                 const std::vector<std::pair<int, double>>& turns = {}) {
   std::vector<std::string> out;
   for (int t = 0; t <= ms; ++t) {
     for (const auto& [at, n] : turns)
@@ -38,7 +39,8 @@ TEST(WheelNotches, EachNotchOnePressSpacedSoTheMenuTakesEveryOne) {
       {"one notch up", {{5, -1}}, {"U@5"}},
       {"three quick notches: three presses, spaced", {{0, 1}, {10, 1}, {20, 1}}, {"D@0", "D@115", "D@230"}},
       {"a fast spin waits three notches at most", {{0, 10}}, {"D@0", "D@115", "D@230"}},
-      {"a touchpad's small steps add up to notches", {{0, 0.3}, {20, 0.3}, {40, 0.3}, {60, 0.3}, {80, 0.9}},
+      {"a touchpad's small steps add up to notches",
+       {{0, 0.3}, {20, 0.3}, {40, 0.3}, {60, 0.3}, {80, 0.9}},
        {"D@60", "D@175"}},
       {"turning back drops what waited", {{0, 3}, {50, -1}}, {"D@0", "U@115"}},
       {"a fraction long forgotten does not add up", {{0, 0.6}, {900, 0.6}}, {}},

@@ -1,5 +1,7 @@
 // The screen read as text from the simulator's text memory: which picture is shown, where the
 // highlight is, and the characters as UTF-8.
+#include "host/screen/screen_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "content/picture_table.h"
-#include "host/screen/screen_text.h"
 #include "host/screen/shown_picture.h"
 #include "host/web/screen_report.h"
 #include "tests/support/sim_run.h"
@@ -26,19 +27,19 @@ pc::VgaState vga_of(const std::vector<std::uint16_t>& cells) {
 
 // One run: the menu, Down, Down (Hall of Fame), Right... keys as the frames below need them.
 const char* const SCRIPT =
-    "100 press down\n104 release down\n"      // Results
-    "200 press enter\n204 release enter\n"    // Results opened
+    "100 press down\n104 release down\n"    // Results
+    "200 press enter\n204 release enter\n"  // Results opened
     "400 press esc\n404 release esc\n"
-    "500 press down\n504 release down\n"      // Hall of Fame
-    "600 press down\n604 release down\n"      // Tutorial
-    "700 press down\n704 release down\n"      // Dampflok
+    "500 press down\n504 release down\n"  // Hall of Fame
+    "600 press down\n604 release down\n"  // Tutorial
+    "700 press down\n704 release down\n"  // Dampflok
     "800 press enter\n804 release enter\n"
     "1000 press esc\n1004 release esc\n"
-    "1100 press up\n1104 release up\n"        // Tutorial
+    "1100 press up\n1104 release up\n"  // Tutorial
     "1200 press enter\n1204 release enter\n"
-    "1300 press end\n1304 release end\n"      // its last page
+    "1300 press end\n1304 release end\n"  // its last page
     "1700 press esc\n1704 release esc\n"
-    "1800 press esc\n1804 release esc\n";     // the farewell
+    "1800 press esc\n1804 release esc\n";  // the farewell
 
 struct Case {
   std::uint64_t frame;

@@ -22,8 +22,8 @@ struct Expected {
 const std::map<std::string, Expected>& corpus_expectations() {
   static const std::map<std::string, Expected> table = {
       {"fallback_arrows",
-       {{"ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft", "Home", "End", "Home", "End", "Home", "End", "Home",
-         "End"}}},
+       {{"ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft", "Home", "End", "Home", "End", "Home", "End",
+         "Home", "End"}}},
       {"fallback_text_keys", {{"Tab", "Enter", "Enter", "Tab", "PageUp", "PageDown"}}},
       // Alt+x, over-long and broken sequences, text, other controls: only a bare CSI C (Right)
       // and the Ctrl+C byte count.
@@ -34,8 +34,8 @@ const std::map<std::string, Expected>& corpus_expectations() {
       {"kitty_keypad_focus", {{"Numpad2", "NumpadEnter"}}},
       {"lone_esc_and_split", {{"Escape", "ArrowDown", "Escape", "Escape"}}},
       {"many_keys_released_apart",
-       {{"Escape", "ArrowUp", "ArrowDown", "Enter", "Enter", "Tab", "Enter", "Enter", "Tab", "ArrowUp", "Escape",
-         "Escape", "Escape"}}},
+       {{"Escape", "ArrowUp", "ArrowDown", "Enter", "Enter", "Tab", "Enter", "Enter", "Tab", "ArrowUp",
+         "Escape", "Escape", "Escape"}}},
       // Ctrl+C as the protocol reports it, its release, Ctrl+Shift+C, Alt+C and a plain c,
       // then the fallback byte, then a Down tap.
       {"ctrl_c", {{"ArrowDown"}, 2}},
@@ -63,13 +63,15 @@ TEST(DecoderCorpus, EveryInputKeepsTheRulesAndPressesItsKeys) {
     EXPECT_EQ(outcome.presses, expected->second.presses) << name;
     EXPECT_EQ(outcome.interrupts, expected->second.interrupts) << name;
   }
-  for (const auto& [name, expected] : corpus_expectations()) EXPECT_TRUE(seen.count(name) != 0) << name << " is missing";
+  for (const auto& [name, expected] : corpus_expectations())
+    EXPECT_TRUE(seen.count(name) != 0) << name << " is missing";
 }
 
 TEST(DecoderCorpus, TheRulesCatchWhatBreaksThem) {
   // [delay][length][bytes]: the three bytes of a Down press reach the decoder whole, and the
   // rules see its make and the synthetic break.
-  const velq_fuzz::DecoderOutcome down = velq_fuzz::run_decoder(std::vector<std::uint8_t>{0, 3, 0x1b, '[', 'B'});
+  const velq_fuzz::DecoderOutcome down =
+      velq_fuzz::run_decoder(std::vector<std::uint8_t>{0, 3, 0x1b, '[', 'B'});
   EXPECT_EQ(down.broken, "");
   EXPECT_EQ(down.presses, std::vector<std::string>{"ArrowDown"});
 

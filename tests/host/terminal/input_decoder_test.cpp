@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FallbackSequences : public testing::TestWithParam<Case> {};
 
-TEST_P(FallbackSequences, BecomeTapsWithSyntheticReleases) { EXPECT_EQ(run(GetParam()), GetParam().expected); }
+TEST_P(FallbackSequences, BecomeTapsWithSyntheticReleases) {
+  EXPECT_EQ(run(GetParam()), GetParam().expected);
+}
 
 // One key each, released by the decoder after the synthetic hold.
 Case tap(const char* name, std::string seq, Bytes make) {
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     tap("TildeEnd4", "\x1b[4~", {0xE0, 0x4F}), tap("TildeEnd8", "\x1b[8~", {0xE0, 0x4F}),
                     tap("PgUp", "\x1b[5~", {0xE0, 0x49}), tap("PgDn", "\x1b[6~", {0xE0, 0x51}),
                     tap("ShiftedDown", "\x1b[1;2B", {0xE0, 0x50}), tap("Tab", "\t", {0x0F}),
-                    tap("BackTab", "\x1b[Z", {0x0F}), tap("Return", "\r", {0x1C}), tap("LineFeed", "\n", {0x1C})),
+                    tap("BackTab", "\x1b[Z", {0x0F}), tap("Return", "\r", {0x1C}),
+                    tap("LineFeed", "\n", {0x1C})),
     [](const auto& info) { return std::string(info.param.name); });
 
 // clang-format off
@@ -179,7 +182,12 @@ TEST(DecoderProbe, GraphicsAnswersAreReadAndAreNoKeys) {
     std::pair<int, int> text_area;
   };
   const GraphicsCase cases[] = {
-      {"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;500;800t\x1b[?0u\x1b[?62;4;22c", true, true, 10, 20, {800, 500}},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;500;800t\x1b[?0u\x1b[?62;4;22c",
+       true,
+       true,
+       10,
+       20,
+       {800, 500}},
       {"\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?62;22c", false, false, 0, 0, {0, 0}},
       {"\x1b_Gi=7;OK\x1b\\\x1b[?62;4c", false, true, 0, 0, {0, 0}},  // another image's answer
       {"\x1b[4;400;720t\x1b[?1;2c", false, false, 0, 0, {720, 400}},
@@ -215,28 +223,28 @@ TEST(DecoderInterrupt, CtrlCAsksToLeaveCtrlZToSuspendAndNeitherIsAKey) {
     bool suspend = false;
   };
   const InterruptCase cases[] = {
-      {"\x03", true},                    // the byte a terminal sends without the protocol
+      {"\x03", true},                     // the byte a terminal sends without the protocol
       {"\x1b[1;2B\x03", true},            // after a sequence
       {"\x1b[1\x03", true},               // cutting one short
-      {"\x1b[99;5u", true},              // the protocol's Ctrl+C
-      {"\x1b[99;5:1u", true},            // ... with its event type
+      {"\x1b[99;5u", true},               // the protocol's Ctrl+C
+      {"\x1b[99;5:1u", true},             // ... with its event type
       {"\x1b[99;69u\x1b[99;133u", true},  // Caps Lock, Num Lock on
-      {"\x1b[99;5:2u", false},           // a repeat: the press already counted
-      {"\x1b[99;5:3u", false},           // the release
-      {"\x1b[99;6u", false},             // Ctrl+Shift+C: a terminal's copy key
+      {"\x1b[99;5:2u", false},            // a repeat: the press already counted
+      {"\x1b[99;5:3u", false},            // the release
+      {"\x1b[99;6u", false},              // Ctrl+Shift+C: a terminal's copy key
       {"\x1b[99;7u\x1b[99;13u", false},   // with Alt, with Super
       {"\x1b[99u\x1b[99;1u", false},      // a plain c
-      {"\x1b[100;5u", false},            // Ctrl+D
+      {"\x1b[100;5u", false},             // Ctrl+D
       {"c", false},
-      {"\x1a", false, true},              // Ctrl+Z without the protocol
-      {"\x1b[1;2B\x1a", false, true},      // after a sequence
-      {"\x1b[122;5u", false, true},       // the protocol's Ctrl+Z
-      {"\x1b[122;5:1u", false, true},     // ... with its event type
-      {"\x1b[122;133u", false, true},     // Num Lock on
-      {"\x1b[122;5:2u\x1b[122;5:3u", false},  // a repeat, the release
+      {"\x1a", false, true},                       // Ctrl+Z without the protocol
+      {"\x1b[1;2B\x1a", false, true},              // after a sequence
+      {"\x1b[122;5u", false, true},                // the protocol's Ctrl+Z
+      {"\x1b[122;5:1u", false, true},              // ... with its event type
+      {"\x1b[122;133u", false, true},              // Num Lock on
+      {"\x1b[122;5:2u\x1b[122;5:3u", false},       // a repeat, the release
       {"\x1b[122;6u\x1b[122;3u\x1b[122u", false},  // Ctrl+Shift+Z, Alt+Z, a plain z
-      {"\x1b[121;5u\x19", false},         // Ctrl+Y, in both encodings
-      {"z\x1b[99;5u\x1a", true, true},     // both
+      {"\x1b[121;5u\x19", false},                  // Ctrl+Y, in both encodings
+      {"z\x1b[99;5u\x1a", true, true},             // both
   };
   for (const InterruptCase& c : cases) {
     InputDecoder d;
@@ -258,13 +266,13 @@ TEST(DecoderScreenshot, CtrlF5AsksForAScreenshotAndIsNoKey) {
     bool screenshot;
   };
   const ScreenshotCase cases[] = {
-      {"\x1b[15;5~", true},     // xterm's encoding, and the protocol's
-      {"\x1b[15;5:1~", true},   // with its event type
-      {"\x1b[15;133~", true},   // Num Lock on
-      {"\x1b[15;5:3~", false},  // the release
-      {"\x1b[15~", false},      // F5
+      {"\x1b[15;5~", true},             // xterm's encoding, and the protocol's
+      {"\x1b[15;5:1~", true},           // with its event type
+      {"\x1b[15;133~", true},           // Num Lock on
+      {"\x1b[15;5:3~", false},          // the release
+      {"\x1b[15~", false},              // F5
       {"\x1b[15;6~\x1b[15;7~", false},  // with Shift, with Alt
-      {"\x1b[17;5~", false},    // Ctrl+F6
+      {"\x1b[17;5~", false},            // Ctrl+F6
   };
   for (const ScreenshotCase& c : cases) {
     InputDecoder d;

@@ -5,12 +5,11 @@
 // to the last frame presented when the host drew the highlight's move: a frame or two when it is
 // drawn at once, six or more when it waited for the pace.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>

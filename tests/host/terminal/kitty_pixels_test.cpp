@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <thread>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/terminal/pixel_mode.h"
@@ -67,7 +67,8 @@ Compared compare(const PngFile& shot, const render::Image& frame, int columns, i
       const std::uint32_t s = shot.pixels[static_cast<std::size_t>((top + y) * shot.width + left + x)];
       const std::uint32_t e = expected[static_cast<std::size_t>(y * a.width + x)];
       bool same = true;
-      for (int shift : {16, 8, 0}) same = same && std::abs(int((s >> shift) & 0xFF) - int((e >> shift) & 0xFF)) <= 2;
+      for (int shift : {16, 8, 0})
+        same = same && std::abs(int((s >> shift) & 0xFF) - int((e >> shift) & 0xFF)) <= 2;
       c.differing += same ? 0 : 1;
       ++c.total;
     }
@@ -140,7 +141,8 @@ TEST_F(KittyPixels, TheWindowShowsTheSimulatorsFrameAndNothingIsLeftAfterEsc) {
   ASSERT_GT(w, 0);
   k_.resize(w / COLUMNS * (COLUMNS + 10), h / ROWS * (ROWS + 4));
   c = compare(settled(), tutorial, COLUMNS + 10, ROWS + 4);
-  EXPECT_LE(c.differing * 1000, c.total) << c.differing << " of " << c.total << " pixels differ after a resize";
+  EXPECT_LE(c.differing * 1000, c.total)
+      << c.differing << " of " << c.total << " pixels differ after a resize";
 
   k_.key("Escape");
   k_.key("Escape");

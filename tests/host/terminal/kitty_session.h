@@ -1,9 +1,8 @@
 // kitty of 100x30 cells on its own Xvfb, running velquorinth in a session script, with keys
 // from xdotool: what it was sent (kitty --dump-bytes) and what its window shows.
 #pragma once
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <optional>
@@ -46,10 +45,11 @@ class KittySession {
     options.env = {"DISPLAY=" + display_, "LIBGL_ALWAYS_SOFTWARE=1", "KITTY_DISABLE_WAYLAND=1"};
     options.grouping = testing_support::Grouping::group;
     options.term_grace = 2s;
-    kitty_.emplace(std::vector<std::string>{"kitty", "--config", "NONE", "--class", "velqtest", "--dump-bytes", dump(),
-                                            "-o", "initial_window_width=100c", "-o", "initial_window_height=30c", "-o",
-                                            "remember_window_size=no", "sh", script.path("run.sh")},
-                   options);
+    kitty_.emplace(
+        std::vector<std::string>{"kitty", "--config", "NONE", "--class", "velqtest", "--dump-bytes", dump(),
+                                 "-o", "initial_window_width=100c", "-o", "initial_window_height=30c", "-o",
+                                 "remember_window_size=no", "sh", script.path("run.sh")},
+        options);
     ASSERT_TRUE(script.wait_for("pid", 60s)) << "kitty did not start the session";
     window_ = testing_support::command_output(xdotool() + "search --sync --class velqtest | head -1");
     while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
@@ -80,8 +80,8 @@ class KittySession {
   }
   // Makes the window `width` x `height` pixels.
   void resize(int width, int height) {
-    testing_support::command_output(xdotool() + "windowsize --sync " + window_ + " " + std::to_string(width) + " " +
-                                    std::to_string(height));
+    testing_support::command_output(xdotool() + "windowsize --sync " + window_ + " " + std::to_string(width) +
+                                    " " + std::to_string(height));
     std::this_thread::sleep_for(1500ms);
   }
   // What kitty was sent so far, and the screen it makes.

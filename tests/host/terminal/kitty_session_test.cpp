@@ -3,11 +3,10 @@
 // the program, Ctrl+C leaves through the shut-down, stops and continues never push twice, and
 // the session ends with the terminal restored. What the terminal showed is read back from the
 // bytes it was sent (kitty --dump-bytes), through a terminal emulator.
-#include <signal.h>
+#include "tests/host/terminal/kitty_session.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/host/terminal/kitty_session.h"
+#include <signal.h>
 
 namespace {
 

@@ -30,8 +30,8 @@ inline std::string utf8_of(std::u32string_view s) {
 }
 
 struct MenuReading {
-  int labels_found = 0;       // 12 when the menu is on screen
-  std::string highlighted;    // the label highlighted; "" for none, "several" for more than one
+  int labels_found = 0;     // 12 when the menu is on screen
+  std::string highlighted;  // the label highlighted; "" for none, "several" for more than one
 };
 
 inline MenuReading read_menu(const VtermScreen& s) {

@@ -38,7 +38,11 @@ std::uint32_t dac_rgb(const std::array<std::uint8_t, 3>& c) {
 // colours, runs alongside; both count what they send.
 class EmulatorHost final : public pc::Host {
  public:
-  EmulatorHost() : term_(25, 80), encoder_(ColourMode::TrueColour), term256_(25, 80), encoder256_(ColourMode::Palette256) {
+  EmulatorHost()
+      : term_(25, 80),
+        encoder_(ColourMode::TrueColour),
+        term256_(25, 80),
+        encoder256_(ColourMode::Palette256) {
     encoder_.resize(80, 25);
     encoder256_.resize(80, 25);
   }
@@ -113,10 +117,18 @@ struct ExpectedEntry {
   std::uint8_t normal_attr;
 };
 constexpr std::array<ExpectedEntry, 12> MENU = {{
-    {U"Editorial", 2, 12, 0x0F},  {U"Results", 2, 13, 0x0F},    {U"Tutorial", 2, 15, 0x0F},
-    {U"Hall of Fame", 2, 14, 0x0F}, {U"Dampflok", 20, 20, 0x02}, {U"Eule", 31, 20, 0x02},
-    {U"Ritter", 38, 20, 0x02},    {U"Katze", 47, 20, 0x02},     {U"Clown", 55, 20, 0x02},
-    {U"Nordlicht", 24, 22, 0x02}, {U"Hafenstadt", 36, 22, 0x02}, {U"Lotos", 49, 22, 0x02},
+    {U"Editorial", 2, 12, 0x0F},
+    {U"Results", 2, 13, 0x0F},
+    {U"Tutorial", 2, 15, 0x0F},
+    {U"Hall of Fame", 2, 14, 0x0F},
+    {U"Dampflok", 20, 20, 0x02},
+    {U"Eule", 31, 20, 0x02},
+    {U"Ritter", 38, 20, 0x02},
+    {U"Katze", 47, 20, 0x02},
+    {U"Clown", 55, 20, 0x02},
+    {U"Nordlicht", 24, 22, 0x02},
+    {U"Hafenstadt", 36, 22, 0x02},
+    {U"Lotos", 49, 22, 0x02},
 }};
 constexpr std::uint8_t HIGHLIGHTED = 0x50;  // black on colour 5, the pulse's colour
 

@@ -78,8 +78,8 @@ TEST(SixelEncoder, LibsixelReadsBackEveryPixel) {
   for (const Case c : {Case{53, 17}, Case{48, 12}, Case{1, 1}, Case{7, 6}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const auto pixels = test_card(c.width, c.height);
-    const auto back =
-        decode_with_libsixel(host::terminal::encode_sixel({pixels, c.width, c.height, c.width}), c.width, c.height);
+    const auto back = decode_with_libsixel(host::terminal::encode_sixel({pixels, c.width, c.height, c.width}),
+                                           c.width, c.height);
     ASSERT_EQ(back.size(), pixels.size());
     int wrong = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i) wrong += close(back[i], pixels[i]) ? 0 : 1;
@@ -222,7 +222,8 @@ std::vector<std::uint32_t> carried_pixels(const std::vector<KittyCommand>& chunk
   EXPECT_EQ(size, rgb.size());
   std::vector<std::uint32_t> out;
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-    out.push_back(static_cast<std::uint32_t>(rgb[i]) << 16 | static_cast<std::uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2]);
+    out.push_back(static_cast<std::uint32_t>(rgb[i]) << 16 | static_cast<std::uint32_t>(rgb[i + 1]) << 8 |
+                  rgb[i + 2]);
   return out;
 }
 

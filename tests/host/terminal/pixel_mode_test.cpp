@@ -55,7 +55,7 @@ TEST(PixelMode, OnlyWhatTheTerminalAnsweredIsUsed) {
       {nullptr, false, sixel, PixelMode::Sixel, false},   {nullptr, false, both, PixelMode::Kitty, false},
       {nullptr, false, no_cells, PixelMode::Text, false}, {nullptr, true, both, PixelMode::Text, false},
       {"text", false, both, PixelMode::Text, false},      {"sixel", false, both, PixelMode::Sixel, false},
-      {"kitty", true, kitty, PixelMode::Text, true},    {"kitty", false, sixel, PixelMode::Text, true},
+      {"kitty", true, kitty, PixelMode::Text, true},      {"kitty", false, sixel, PixelMode::Text, true},
       {"sixel", false, kitty, PixelMode::Text, true},     {"kitty", false, no_cells, PixelMode::Text, true},
       {"", false, both, PixelMode::Kitty, false},
   };

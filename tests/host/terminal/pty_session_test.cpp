@@ -2,12 +2,11 @@
 // protocol handshake, kitty and fallback key sequences, Ctrl+C, signals, a dropped terminal,
 // closed and broken standard streams, resizing, and the terminal given back as it was on every
 // way out.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
@@ -25,10 +24,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using velq_test::count;
-using velq_test::highlighted_label;
 using testing_support::PtyChild;
 using testing_support::PtyOptions;
+using velq_test::count;
+using velq_test::highlighted_label;
 
 const std::string farewell = "velquorinth 1997\n\n";
 // The probe: the keyboard protocol query first, the device attributes last (the graphics
@@ -221,8 +220,8 @@ TEST(PtySession, TermHangUpAndIntEndThroughTheProgramFromThePicture) {
 // Every signal whose default action ends the process still ends it so, with the terminal
 // given back first.
 TEST(PtySession, DeadlySignalsRestoreTheTerminalAndStillEndTheProcess) {
-  for (const int sig : {SIGSEGV, SIGABRT, SIGXFSZ, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,
-                        SIGRTMIN + 1}) {
+  for (const int sig : {SIGSEGV, SIGABRT, SIGXFSZ, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                        SIGIO, SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(sig));
     Session s;
     s.handshake(true);
@@ -246,7 +245,8 @@ TEST(PtySession, StopsAndContinuesNeverPushTwice) {
       {"SIGSTOP, SIGCONT", {SIGSTOP, SIGCONT}},
       {"a lone SIGCONT", {SIGCONT}},
       {"SIGTSTP, SIGCONT", {SIGTSTP, SIGCONT}},
-      {"all of them, twice", {SIGSTOP, SIGCONT, SIGCONT, SIGTSTP, SIGCONT, SIGSTOP, SIGCONT, SIGTSTP, SIGCONT}},
+      {"all of them, twice",
+       {SIGSTOP, SIGCONT, SIGCONT, SIGTSTP, SIGCONT, SIGSTOP, SIGCONT, SIGTSTP, SIGCONT}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,13 +390,16 @@ TEST(PtySession, TheMenuIsShownAtTheColourPace) {
   const long wakes = context_switches(s.child.pid(), true) - before;
   const std::string out = s.child.output().substr(mark);
   std::size_t updates = 0;
-  for (std::size_t at = out.find("\x1b[?2026l"); at != std::string::npos; at = out.find("\x1b[?2026l", at + 1)) ++updates;
+  for (std::size_t at = out.find("\x1b[?2026l"); at != std::string::npos;
+       at = out.find("\x1b[?2026l", at + 1))
+    ++updates;
   // Six frames apart, give or take half a frame: a pace of five or seven frames fails.
   const double rate = static_cast<double>(updates) / seconds;
   EXPECT_GE(rate, 70.087 / 6.5) << updates << " updates in " << seconds << " s";
   EXPECT_LE(rate, 70.087 / 5.5) << updates << " updates in " << seconds << " s";
   // A wake-up for each update, and at most one a second besides.
-  EXPECT_LE(static_cast<double>(wakes), static_cast<double>(updates) + seconds) << wakes << " wake-ups in " << seconds << " s";
+  EXPECT_LE(static_cast<double>(wakes), static_cast<double>(updates) + seconds)
+      << wakes << " wake-ups in " << seconds << " s";
   EXPECT_LE(static_cast<double>(out.size()), 1000 * seconds) << "bytes of the menu, in 24-bit colour";
   EXPECT_EQ(s.after("\x1bOB"), "Results");
   s.child.send("\x1b");
@@ -446,8 +449,9 @@ TEST(PtySession, AStillPictureSleepsUntilAKey) {
 TEST(PtySession, ShowModeAfterAStopTakesUpWhereItWas) {
   const std::string dir = testing_support::temp_dir("show-stop");
   // Enter at 1 s, Esc at 2.9 s; a round lasts 5.7 s.
-  testing_support::write_file(dir + "/show.keys",
-                              "70 press enter\n74 release enter\n200 press esc\n204 release esc\n400 release esc\n");
+  testing_support::write_file(
+      dir + "/show.keys",
+      "70 press enter\n74 release enter\n200 press esc\n204 release esc\n400 release esc\n");
   Session s({}, {"--play", dir + "/show.keys"});
   s.handshake(false);  // the show begins about now
   std::this_thread::sleep_for(400ms);
@@ -457,7 +461,8 @@ TEST(PtySession, ShowModeAfterAStopTakesUpWhereItWas) {
   s.child.signal(SIGCONT);
   const auto continued = std::chrono::steady_clock::now();
   bool opened = false;
-  while (!opened && std::chrono::steady_clock::now() - continued < 1s) opened = highlighted_label(s.screen()) == "no menu";
+  while (!opened && std::chrono::steady_clock::now() - continued < 1s)
+    opened = highlighted_label(s.screen()) == "no menu";
   EXPECT_TRUE(opened) << "the script's Enter did not open the picture after the stop";
   // Past the time the Esc had in the show before the stop: the pack goes on.
   std::this_thread::sleep_for(1500ms);

@@ -42,11 +42,11 @@ TEST_F(ScreenEncoderTest, EveryCodeShowsItsGlyphNeverAControlByte) {
     char32_t glyph;
   };
   const GlyphCase cases[] = {
-      {0, 0, 0x00, U' '},  {0, 1, 0x01, U'☺'},  {0, 2, 0x02, U'☻'},  {0, 3, 0x03, U'♥'},
-      {0, 4, 0x0A, U'◙'},  {0, 5, 0x1B, U'←'},  {0, 6, 0x7F, U'⌂'},  {3, 10, 0x84, U'ä'},
-      {3, 11, 0x94, U'ö'}, {3, 12, 0x81, U'ü'}, {3, 13, 0xE1, U'ß'}, {24, 79, 0xB0, U'░'},
-      {24, 0, 0xB1, U'▒'}, {12, 40, 0xB2, U'▓'}, {12, 41, 0xDB, U'█'}, {12, 42, 0xC9, U'╔'},
-      {12, 43, 0xCD, U'═'}, {12, 44, 0x41, U'A'}, {20, 5, 0x9B, U'¢'}, {20, 6, 0xFE, U'■'},
+      {0, 0, 0x00, U' '},   {0, 1, 0x01, U'☺'},   {0, 2, 0x02, U'☻'},   {0, 3, 0x03, U'♥'},
+      {0, 4, 0x0A, U'◙'},   {0, 5, 0x1B, U'←'},   {0, 6, 0x7F, U'⌂'},   {3, 10, 0x84, U'ä'},
+      {3, 11, 0x94, U'ö'},  {3, 12, 0x81, U'ü'},  {3, 13, 0xE1, U'ß'},  {24, 79, 0xB0, U'░'},
+      {24, 0, 0xB1, U'▒'},  {12, 40, 0xB2, U'▓'}, {12, 41, 0xDB, U'█'}, {12, 42, 0xC9, U'╔'},
+      {12, 43, 0xCD, U'═'}, {12, 44, 0x41, U'A'}, {20, 5, 0x9B, U'¢'},  {20, 6, 0xFE, U'■'},
   };
   for (const auto& c : cases) put(vga, c.row, c.col, c.code, 0x07);
   ScreenEncoder e(ColourMode::TrueColour);
@@ -54,7 +54,8 @@ TEST_F(ScreenEncoderTest, EveryCodeShowsItsGlyphNeverAControlByte) {
   VtermScreen term(25, 80);
   const std::string out = show(e, term);
   for (const auto& c : cases) {
-    EXPECT_EQ(term.cell(c.row, c.col).glyph, c.glyph) << "code " << int(c.code) << " at " << c.row << "," << c.col;
+    EXPECT_EQ(term.cell(c.row, c.col).glyph, c.glyph)
+        << "code " << int(c.code) << " at " << c.row << "," << c.col;
   }
   for (const char ch : out) {
     const auto b = static_cast<unsigned char>(ch);
@@ -65,9 +66,9 @@ TEST_F(ScreenEncoderTest, EveryCodeShowsItsGlyphNeverAControlByte) {
 }
 
 TEST_F(ScreenEncoderTest, ColoursComeFromTheLiveDacThroughThePalette) {
-  put(vga, 5, 5, 'X', 0x1E);   // yellow on blue
-  put(vga, 5, 6, 'Y', 0x50);   // black on colour 5
-  put(vga, 5, 7, 'Z', 0x05);   // colour 5 on black
+  put(vga, 5, 5, 'X', 0x1E);  // yellow on blue
+  put(vga, 5, 6, 'Y', 0x50);  // black on colour 5
+  put(vga, 5, 7, 'Z', 0x05);  // colour 5 on black
   ScreenEncoder e(ColourMode::TrueColour);
   e.resize(80, 25);
   VtermScreen term(25, 80);
@@ -222,7 +223,7 @@ TEST(SizeMessage, FitsAnySizeWithoutLosingItsNumbers) {
     int columns, rows;
     bool how_to_go_on;  // room for "enlarge ... or press Esc"
   };
-  const Case cases[] = {{79, 24, true}, {60, 20, true}, {40, 3, true}, {20, 5, true}, {30, 2, true},
+  const Case cases[] = {{79, 24, true}, {60, 20, true}, {40, 3, true},  {20, 5, true}, {30, 2, true},
                         {21, 1, false}, {12, 3, false}, {10, 1, false}, {6, 4, false}};
   for (const Case& c : cases) {
     const std::vector<std::string> lines = host::terminal::size_message(c.columns, c.rows);
@@ -251,8 +252,9 @@ TEST_F(ScreenEncoderTest, TwentyFourRowsShowAllButTheLastRow) {
     ScreenEncoder::Fit fit;
     int left;
   };
-  for (const Case c : {Case{80, 24, ScreenEncoder::Fit::LastRowHidden, 0}, Case{100, 24, ScreenEncoder::Fit::LastRowHidden, 10},
-                       Case{80, 25, ScreenEncoder::Fit::Whole, 0}}) {
+  for (const Case c :
+       {Case{80, 24, ScreenEncoder::Fit::LastRowHidden, 0},
+        Case{100, 24, ScreenEncoder::Fit::LastRowHidden, 10}, Case{80, 25, ScreenEncoder::Fit::Whole, 0}}) {
     ScreenEncoder e(ColourMode::TrueColour);
     e.resize(c.columns, c.rows);
     EXPECT_EQ(e.fit(), c.fit);

@@ -3,9 +3,8 @@
 // shell names the terminal's title first ("shell"), as a prompt does.
 // expect_clean_end checks how the session ended.
 #pragma once
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>

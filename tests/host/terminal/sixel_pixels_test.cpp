@@ -155,7 +155,8 @@ class XtermSession {
           // xterm leaves a picture's last pixel rows out on the screen's last text row (it
           // draws bands only above it), so the pack's row 25, the terminal's last, keeps the
           // text layer there; the rows above are compared.
-          const std::size_t compared = static_cast<std::size_t>(shot.width) * (shot.height - shot.height / 25);
+          const std::size_t compared =
+              static_cast<std::size_t>(shot.width) * (shot.height - shot.height / 25);
           const int m = mismatches(shot.pixels, f, best < 0 ? static_cast<int>(f.size()) : best, compared);
           if (best >= 0 && m >= best) continue;
           best = m;

@@ -2,9 +2,8 @@
 // screen read with capture-pane -e through a terminal emulator and compared with what a user
 // should see: the highlight where it shows, the simulator's screens of the same frames, the
 // title, a pane one row short or smaller, show mode.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -25,7 +24,10 @@ using velq_test::expect_clean_end;
 using velq_test::highlighted_label;
 using velq_test::VtermScreen;
 
-const std::string hint = "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen \xC2\xB7 Enter \xC3\xB6" "ffnen \xC2\xB7 Esc zur\xC3\xBC" "ck/Ende";
+const std::string hint =
+    "velquorinth 1997 \xC2\xB7 Pfeile w\xC3\xA4hlen \xC2\xB7 Enter \xC3\xB6"
+    "ffnen \xC2\xB7 Esc zur\xC3\xBC"
+    "ck/Ende";
 
 class Tmux {
  public:
@@ -43,7 +45,8 @@ class Tmux {
   }
   // A session running a shell command in a pane of columns x rows.
   void start_command(const std::string& command, int columns, int rows) {
-    run("new-session -d -s velq -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " '" + command + "'");
+    run("new-session -d -s velq -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " '" +
+        command + "'");
     rows_ = rows;
     columns_ = columns;
   }
@@ -91,7 +94,8 @@ class Tmux {
 };
 
 // Text memory's glyphs of `rows` rows against the pane, which shows them from (top, left).
-bool shows_dump(const VtermScreen& s, const std::vector<std::uint16_t>& dump, int rows, int top = 0, int left = 0) {
+bool shows_dump(const VtermScreen& s, const std::vector<std::uint16_t>& dump, int rows, int top = 0,
+                int left = 0) {
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < 80; ++col) {
       const char32_t want = cp437::to_unicode[dump[static_cast<std::size_t>(row * 80 + col)] & 0xFF];
@@ -238,11 +242,11 @@ TEST(TmuxSession, CtrlF5SavesAScreenshotInThePicturesFolder) {
 TEST(TmuxSession, ShowModePlaysTheScriptUntilAUserKey) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const std::string keys =
-      "10 press down\n14 release down\n"     // Results
-      "60 press enter\n64 release enter\n"   // its picture
-      "160 press esc\n164 release esc\n"     // back on the menu
-      "200 press up\n204 release up\n"       // Editorial
-      "260 release up\n";                     // nothing: the round lasts until frame 260
+      "10 press down\n14 release down\n"    // Results
+      "60 press enter\n64 release enter\n"  // its picture
+      "160 press esc\n164 release esc\n"    // back on the menu
+      "200 press up\n204 release up\n"      // Editorial
+      "260 release up\n";                   // nothing: the round lasts until frame 260
   testing_support::SimRun sim;
   sim.keys = keys;
   sim.dumps = {40, 120, 220};
@@ -314,13 +318,15 @@ TEST(TmuxSession, CtrlZAndKillTstpSuspendToTheShellAndFgRedrawsEverything) {
   for (const bool from_outside : {false, true}) {
     SCOPED_TRACE(from_outside ? "kill -TSTP" : "Ctrl+Z");
     const std::string dir = testing_support::temp_dir("suspend");
-    testing_support::write_file(dir + "/run", "echo $$ > " + dir + "/pid\nexec env VELQUORINTH_HOST=terminal " +
-                                                  VELQ_BINARY + " > " + dir + "/out 2> " + dir + "/err\n");
+    testing_support::write_file(dir + "/run", "echo $$ > " + dir +
+                                                  "/pid\nexec env VELQUORINTH_HOST=terminal " + VELQ_BINARY +
+                                                  " > " + dir + "/out 2> " + dir + "/err\n");
     Tmux tmux;
     tmux.run("new-session -d -s velq -x 80 -y 25 \"env PS1='$ ' ENV= sh -i\"");
     tmux.keys("-l 'sh " + dir + "/run'");
     tmux.keys("Enter");
-    ASSERT_TRUE(tmux.wait_for([&](const VtermScreen& s) { return shows_dump(s, menu, 25); }, 10s)) << "the menu";
+    ASSERT_TRUE(tmux.wait_for([&](const VtermScreen& s) { return shows_dump(s, menu, 25); }, 10s))
+        << "the menu";
     std::string pid = testing_support::read_file(dir + "/pid");
     while (!pid.empty() && pid.back() == '\n') pid.pop_back();
     ASSERT_FALSE(pid.empty());
@@ -332,13 +338,17 @@ TEST(TmuxSession, CtrlZAndKillTstpSuspendToTheShellAndFgRedrawsEverything) {
         tmux.keys("C-z");
       }
       const auto until = std::chrono::steady_clock::now() + 5s;
-      while (process_state(pid) != 'T' && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+      while (process_state(pid) != 'T' && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(20ms);
       ASSERT_EQ(process_state(pid), 'T') << "not stopped";
-      ASSERT_TRUE(tmux.wait_for([](const VtermScreen& s) {
-        for (int row = 0; row < s.rows(); ++row)
-          if (s.line(row).find(U"Stopped") != std::u32string::npos) return true;
-        return false;
-      }, 5s)) << "the shell did not get its screen back";
+      ASSERT_TRUE(tmux.wait_for(
+          [](const VtermScreen& s) {
+            for (int row = 0; row < s.rows(); ++row)
+              if (s.line(row).find(U"Stopped") != std::u32string::npos) return true;
+            return false;
+          },
+          5s))
+          << "the shell did not get its screen back";
       EXPECT_FALSE(shows_a_label(tmux.capture())) << "the program's screen on the shell's";
       tmux.keys("fg Enter");
       EXPECT_TRUE(tmux.wait_for([&](const VtermScreen& s) { return shows_dump(s, menu, 25); }, 5s))
@@ -367,15 +377,17 @@ TEST(TmuxSession, CtrlZAndKillTstpSuspendToTheShellAndFgRedrawsEverything) {
 namespace {
 
 // The VGA's 16 colours after a mode-3 set, written down here on their own.
-constexpr std::uint32_t VGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::uint32_t VGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // velquorinth --export's .utf8.ans, shown by cat in tmux, against the simulator's text memory
 // while the viewer shows the same picture: every cell's glyph, foreground and background.
 TEST(TmuxSession, CatOfAnExportedUtf8AnsShowsTheSimulatorsCellsAndColours) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const std::string dir = testing_support::temp_dir("export");
-  const auto exported = testing_support::run({VELQ_BINARY, "--export", dir + "/pack"}, testing_support::captured());
+  const auto exported =
+      testing_support::run({VELQ_BINARY, "--export", dir + "/pack"}, testing_support::captured());
   ASSERT_EQ(exported.status, 0) << exported.err;
   struct Case {
     std::string label, keys;  // the keys open the picture by frame 150 (a document scrolled to its end)
@@ -383,8 +395,10 @@ TEST(TmuxSession, CatOfAnExportedUtf8AnsShowsTheSimulatorsCellsAndColours) {
   };
   const Case cases[] = {
       // The first five Down presses lead to Dampflok, the fifth entry.
-      {"Dampflok", "10 press down\n11 release down\n20 press down\n21 release down\n30 press down\n"
-                   "31 release down\n40 press down\n41 release down\n70 press enter\n71 release enter\n", 23},
+      {"Dampflok",
+       "10 press down\n11 release down\n20 press down\n21 release down\n30 press down\n"
+       "31 release down\n40 press down\n41 release down\n70 press enter\n71 release enter\n",
+       23},
       {"Editorial", "70 press enter\n71 release enter\n100 press end\n101 release end\n", 25},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,8 @@ struct ScreenCell {
 
 class VtermScreen {
  public:
-  VtermScreen(int rows, int columns) : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns), vterm_free) {
+  VtermScreen(int rows, int columns)
+      : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns), vterm_free) {
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_enable_altscreen(screen_, 1);
@@ -59,8 +60,12 @@ class VtermScreen {
             apc_ = Apc::None;
           }
           break;
-        case Apc::Graphics: apc_ = c == '\x1b' ? Apc::GraphicsEsc : Apc::Graphics; break;
-        case Apc::GraphicsEsc: apc_ = c == '\\' ? Apc::None : Apc::Graphics; break;
+        case Apc::Graphics:
+          apc_ = c == '\x1b' ? Apc::GraphicsEsc : Apc::Graphics;
+          break;
+        case Apc::GraphicsEsc:
+          apc_ = c == '\\' ? Apc::None : Apc::Graphics;
+          break;
       }
     }
     vterm_input_write(vt_.get(), text.data(), text.size());

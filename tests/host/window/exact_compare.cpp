@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/scaler.h"
 #include "render/render.h"
+#include "render/scaler.h"
 
 namespace window_test {
 
@@ -23,7 +23,8 @@ ExactVerdict compare_exactly(const Picture& shown, const Picture& reference, con
   std::uint32_t level = 0;
   for (int y = 0; y < reference.h; ++y)
     for (int x = 0; x < reference.w; ++x)
-      if (in_pulse(x, y) && (reference.at(x, y) & 0xFFFF) == 0) level = std::max(level, reference.at(x, y) >> 16 & 0xFF);
+      if (in_pulse(x, y) && (reference.at(x, y) & 0xFFFF) == 0)
+        level = std::max(level, reference.at(x, y) >> 16 & 0xFF);
   const std::uint32_t colour5 = level << 16;
   bool any_pulse = false;
   for (const bool b : pulse) any_pulse = any_pulse || b;
@@ -64,8 +65,8 @@ ExactVerdict compare_exactly(const Picture& shown, const Picture& reference, con
       if (a == b) continue;
       if (v.differing++ == 0) {
         std::snprintf(hex, sizeof hex, ": shown %06X, wanted %06X", a, b);
-        v.first = "pixel " + std::to_string(x) + "," + std::to_string(y) + " of " + std::to_string(shown.w) + "x" +
-                  std::to_string(shown.h) + hex;
+        v.first = "pixel " + std::to_string(x) + "," + std::to_string(y) + " of " + std::to_string(shown.w) +
+                  "x" + std::to_string(shown.h) + hex;
       }
     }
   return v;

@@ -15,10 +15,10 @@
 #include "host/common/esc_shutdown.h"
 #include "host/common/frame_time.h"
 #include "host/common/realtime_run.h"
+#include "host/common/wakeup.h"
 #include "host/window/pace.h"
 #include "host/window/paced_frames.h"
 #include "host/window/presenting_thread.h"
-#include "host/common/wakeup.h"
 #include "pc/host.h"
 
 namespace window_test {
@@ -87,7 +87,9 @@ class FakeWindowHost final : public pc::Host {
       const auto wall = frames_.wall_time(until);
       pollfd fd{wakeup_.fd(), POLLIN, 0};
       int ms = -1;
-      if (wall) ms = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(*wall - Clock::now()).count()));
+      if (wall)
+        ms = static_cast<int>(std::max<long long>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(*wall - Clock::now()).count()));
       if (poll(&fd, 1, ms) > 0) wakeup_.take();
     }
   }
@@ -116,14 +118,15 @@ inline void run(int hz, bool locked, PacedRun& out) {
   const Wakeup wakeup;
   PacedFrames frames(pace, wakeup);
   {
-    PresentingThread thread([&](std::string&) { return std::make_unique<FakeVsyncDisplay>(period, t0, out.r); },
-                            [&](std::uint64_t n, Rect, Time when) {
-                              {
-                                const std::lock_guard lock(out.r.mutex);
-                                out.r.shown.emplace_back(n, when);
-                              }
-                              frames.shown(n, when);
-                            });
+    PresentingThread thread(
+        [&](std::string&) { return std::make_unique<FakeVsyncDisplay>(period, t0, out.r); },
+        [&](std::uint64_t n, Rect, Time when) {
+          {
+            const std::lock_guard lock(out.r.mutex);
+            out.r.shown.emplace_back(n, when);
+          }
+          frames.shown(n, when);
+        });
     std::string error;
     if (!thread.ready(error)) return;
     frames.set_path(&thread);

@@ -30,12 +30,11 @@ TEST(Geometry, DefaultWindowFillsMostOfTheDesktop) {
     Size expected;
   };
   const Case cases[] = {
-      {1024, 768, {920, 690}},
-      {1920, 1040, {1248, 936}},  // limited by the height
-      {1000, 2000, {900, 675}},   // limited by the width
-      {640, 480, {640, 480}},     // small desktop: no smaller than 640x480 where it fits
-      {400, 300, {400, 300}},     // smaller still: the desktop itself
-      {0, 0, {720, 540}},         // desktop size unknown
+      {1024, 768, {920, 690}},  {1920, 1040, {1248, 936}},  // limited by the height
+      {1000, 2000, {900, 675}},                             // limited by the width
+      {640, 480, {640, 480}},  // small desktop: no smaller than 640x480 where it fits
+      {400, 300, {400, 300}},  // smaller still: the desktop itself
+      {0, 0, {720, 540}},      // desktop size unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);

@@ -2,9 +2,8 @@
 // frame path: what reaches the program when the X connection goes away.
 #include "host/window/host_loop.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>

@@ -95,7 +95,8 @@ TEST(Pacing, DisplayLockedEveryFrameIsShownOnceAndTheEmulatedRateIsTheDisplays) 
     const double period = 1000.0 / hz;
     std::size_t one_apart = 0;
     for (std::size_t i = 1; i < shown.size(); ++i) {
-      const double gap = std::chrono::duration<double, std::milli>(r.shown[i].second - r.shown[i - 1].second).count();
+      const double gap =
+          std::chrono::duration<double, std::milli>(r.shown[i].second - r.shown[i - 1].second).count();
       if (gap > period * 0.75 && gap < period * 1.25) ++one_apart;
     }
     EXPECT_GT(one_apart, shown.size() * 9 / 10);

@@ -64,7 +64,8 @@ Verdict compare(const Picture& shown, const Picture& reference, const PulseMask&
         worst = std::max(worst, std::abs(a[by * GRID_W + bx][ch] - b[by * GRID_W + bx][ch]));
       if (worst > v.worst) v.worst = worst;
       if (worst > tolerance) {
-        if (v.bad_blocks == 0) v.where = "cell column " + std::to_string(bx) + ", half-row " + std::to_string(by);
+        if (v.bad_blocks == 0)
+          v.where = "cell column " + std::to_string(bx) + ", half-row " + std::to_string(by);
         ++v.bad_blocks;
       }
     }
@@ -104,7 +105,8 @@ bool read_xwd(const std::string& path, Picture& out, std::string& error) {
   const std::vector<unsigned char> d(bytes.begin(), bytes.end());
   auto field = [&](int i) -> std::uint32_t {
     const std::size_t o = static_cast<std::size_t>(i) * 4;
-    return std::uint32_t{d[o]} << 24 | std::uint32_t{d[o + 1]} << 16 | std::uint32_t{d[o + 2]} << 8 | d[o + 3];
+    return std::uint32_t{d[o]} << 24 | std::uint32_t{d[o + 1]} << 16 | std::uint32_t{d[o + 2]} << 8 |
+           d[o + 3];
   };
   if (d.size() < 100) {
     error = path + ": not an XWD file";
@@ -125,9 +127,10 @@ bool read_xwd(const std::string& path, Picture& out, std::string& error) {
   for (std::uint32_t y = 0; y < height; ++y)
     for (std::uint32_t x = 0; x < width; ++x) {
       const unsigned char* p = d.data() + start + static_cast<std::size_t>(y) * line + x * 4;
-      const std::uint32_t v = byte_order == 0
-                                  ? (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
-                                  : (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]);
+      const std::uint32_t v =
+          byte_order == 0
+              ? (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
+              : (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]);
       out.px[static_cast<std::size_t>(y) * width + x] = 0xFF000000 | (v & 0xFFFFFF);
     }
   return true;

@@ -15,7 +15,8 @@ Picture text_screen() {
     const unsigned seed = static_cast<unsigned>(cell) * 2654435761u;
     for (int y = 2; y < 14; ++y)
       for (int x = 1; x < 8; ++x)
-        if (((seed >> ((x + y) % 24)) & 1) != 0 || x == 1 + static_cast<int>(seed % 6)) p.px[(cy + y) * 720 + cx + x] = 0xFFAAAAAA;
+        if (((seed >> ((x + y) % 24)) & 1) != 0 || x == 1 + static_cast<int>(seed % 6))
+          p.px[(cy + y) * 720 + cx + x] = 0xFFAAAAAA;
   }
   return p;
 }
@@ -25,7 +26,8 @@ Picture text_screen() {
 Picture as_shown(const Picture& src, int w, int h) {
   Picture big{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) big.px[static_cast<std::size_t>(y) * w + x] = src.at(x * src.w / w, y * src.h / h);
+    for (int x = 0; x < w; ++x)
+      big.px[static_cast<std::size_t>(y) * w + x] = src.at(x * src.w / w, y * src.h / h);
   Picture out = big;
   for (int y = 0; y < h; ++y)
     for (int x = 1; x < w; ++x) {

@@ -29,7 +29,8 @@ TEST(TraceLog, WritesStampedLines) {
     EXPECT_NE(stamp.find('.'), std::string::npos) << stamp;
     rest.push_back(line);
   }
-  EXPECT_EQ(rest, (std::vector<std::string>{" pace emulated 70.087", " key e0", " key 50", " frame 17 720x16+0+48"}));
+  EXPECT_EQ(rest, (std::vector<std::string>{" pace emulated 70.087", " key e0", " key 50",
+                                            " frame 17 720x16+0+48"}));
   std::filesystem::remove(path);
 }
 
@@ -43,7 +44,8 @@ TEST(TraceLog, AFullDiskIsSaidOnceAndTheTraceStops) {
   t.frame(2, {});
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said,
-            "velquorinth: VELQUORINTH_TRACE: cannot write '/dev/full': No space left on device; the trace stops here\n");
+            "velquorinth: VELQUORINTH_TRACE: cannot write '/dev/full': No space left on device; the trace "
+            "stops here\n");
 }
 
 TEST(TraceLog, AFileThatCannotBeMadeIsAnError) {

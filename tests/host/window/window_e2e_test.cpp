@@ -1,15 +1,14 @@
 // velquorinth in a real window on an Xvfb server the test starts: keys from xdotool, screenshots
 // with xwd, compared with the simulator's pictures of the same states.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <fstream>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -33,8 +32,8 @@ using namespace std::chrono_literals;
 using namespace window_test;
 using testing_support::ChildOptions;
 using testing_support::ChildProcess;
-using testing_support::Stream;
 using testing_support::read_file;
+using testing_support::Stream;
 
 // Standard input from /dev/null, standard output to `stdout_path` (else the test's), the test's
 // environment with `env` added.
@@ -255,10 +254,11 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
       "100 press enter\n104 release enter\n130 press end\n134 release end\n"
       "1100 press esc\n1104 release esc\n1400 press esc\n1404 release esc\n");
   const auto d = [&](const std::string& n) { return (dir_ / n).string(); };
-  ChildProcess sim({VELQ_SIM, "--keys", d("keys"), "--png", "90:" + d("menu.png"), "--dump",
-                    "90:" + d("menu.dump"), "--png", "1000:" + d("picture.png"), "--dump",
-                    "1000:" + d("picture.dump"), "--png", "1300:" + d("back.png"), "--dump", "1300:" + d("back.dump")},
-                   options({}, d("sim.out")));
+  ChildProcess sim(
+      {VELQ_SIM, "--keys", d("keys"), "--png", "90:" + d("menu.png"), "--dump", "90:" + d("menu.dump"),
+       "--png", "1000:" + d("picture.png"), "--dump", "1000:" + d("picture.dump"), "--png",
+       "1300:" + d("back.png"), "--dump", "1300:" + d("back.dump")},
+      options({}, d("sim.out")));
   ASSERT_EQ(sim.wait_for(60s), std::optional<int>(18));
 
   ChildProcess prog({VELQ_BINARY}, options(env(), d("stdout")));
@@ -287,7 +287,8 @@ TEST_F(WindowEndToEnd, KeysDriveTheProgramAndTheWindowShowsWhatTheSimulatorShows
   // picture on the whole screen, and the window draws every one of them where it draws frames
   // as they come.
   const std::vector<TraceLine> lines = trace();
-  const auto end_key = std::find_if(lines.begin(), lines.end(), [](const TraceLine& l) { return l.kind == "key" && l.value == "4f"; });
+  const auto end_key = std::find_if(lines.begin(), lines.end(),
+                                    [](const TraceLine& l) { return l.kind == "key" && l.value == "4f"; });
   ASSERT_NE(end_key, lines.end()) << "End never reached the program";
   int scroll_frames = 0, whole = 0;
   for (auto l = end_key; l != lines.end() && !(l->kind == "key" && l->value == "01"); ++l) {
@@ -367,10 +368,10 @@ TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
 
     const std::vector<int> keys = traced_keys();
     auto count = [&](int b) { return std::count(keys.begin(), keys.end(), b); };
-    EXPECT_EQ(count(0x1C), 1);  // the one Enter; not the one pressed with Alt
+    EXPECT_EQ(count(0x1C), 1);                // the one Enter; not the one pressed with Alt
     EXPECT_EQ(count(0x57) + count(0xD7), 0);  // F11
-    EXPECT_GE(count(0x38), 1);  // Alt itself is a key of the PC
-    EXPECT_EQ(count(0xD0), 1);  // Down let go by the host before the Esc presses
+    EXPECT_GE(count(0x38), 1);                // Alt itself is a key of the PC
+    EXPECT_EQ(count(0xD0), 1);                // Down let go by the host before the Esc presses
     EXPECT_GE(count(0x01), 2);
     EXPECT_EQ(count(0x2E) + count(0xAE), 0);  // the C of Ctrl+C
     const auto down_up = std::find(keys.begin(), keys.end(), 0xD0);
@@ -378,7 +379,6 @@ TEST_F(WindowEndToEnd, EndingFromOutsideGoesThroughTheProgramsOwnShutDown) {
     EXPECT_LT(down_up, first_esc);
   }
 }
-
 
 // Down moves the highlight 0 -> 1 -> 3 -> 2 -> 4 (the menu's own order).
 const char* const ONE_DOWN = "10 press down\n14 release down\n";
@@ -450,7 +450,7 @@ TEST_F(WindowEndToEnd, ThePictureStaysRightThroughPartialUpdatesResizeExposeAndF
 TEST_F(WindowEndToEnd, AStillPictureSleepsUntilAKeyAndTheKeyWakesItAtOnce) {
   const struct {
     const char* picture;
-    int downs;       // from the first entry
+    int downs;        // from the first entry
     long most_wakes;  // of the host and the X server in two seconds
   } cases[] = {{"the first art entry, which fits the screen", 4, 0},
                {"the Editorial, taller than the screen", 0, 2}};
@@ -504,7 +504,8 @@ TEST_F(WindowEndToEnd, TheXServerGoingAwayEndsThePackThroughItsOwnShutDown) {
   ASSERT_TRUE(status.has_value()) << "still running after its display went away";
   EXPECT_EQ(*status, 1);
   EXPECT_EQ(read_file(dir_ / "stdout"), "velquorinth 1997\n\n");
-  EXPECT_NE(read_file(dir_ / "stderr").find("the connection to display " + display + " was lost"), std::string::npos)
+  EXPECT_NE(read_file(dir_ / "stderr").find("the connection to display " + display + " was lost"),
+            std::string::npos)
       << read_file(dir_ / "stderr");
 }
 
@@ -522,7 +523,8 @@ TEST_F(WindowEndToEnd, ATraceThatCannotBeWrittenIsSaidOnceAndThePackGoesOn) {
   EXPECT_EQ(prog.wait_for(10s), std::optional<int>(18));
   EXPECT_EQ(read_file(dir_ / "stdout"), "velquorinth 1997\n\n");
   EXPECT_EQ(read_file(dir_ / "stderr"),
-            "velquorinth: VELQUORINTH_TRACE: cannot write '/dev/full': No space left on device; the trace stops here\n");
+            "velquorinth: VELQUORINTH_TRACE: cannot write '/dev/full': No space left on device; the trace "
+            "stops here\n");
 }
 
 TEST_F(WindowEndToEnd, EscWithStandardOutputClosedEndsWithTheFarewellsFailure) {
@@ -542,7 +544,8 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   simulate(script, {{40, "menu"}, {150, "picture"}, {240, "back"}});
   simulate(TWO_DOWNS, {{80, "second"}});
   testing_support::write_file(dir_ / "show", script);
-  ChildProcess prog({VELQ_BINARY, "--play", (dir_ / "show").string()}, options(env(), (dir_ / "stdout").string()));
+  ChildProcess prog({VELQ_BINARY, "--play", (dir_ / "show").string()},
+                    options(env(), (dir_ / "stdout").string()));
   const std::string win = find_window();
   ASSERT_FALSE(win.empty());
   const double start = frame_time(1) - pc_frame;  // frame 0 is not shown
@@ -553,7 +556,8 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   };
   at_frame(40);
   expect_shows(win, "menu", "show-menu");
-  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Show \xC2\xB7 any key takes over"), std::string::npos)
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Show \xC2\xB7 any key takes over"),
+            std::string::npos)
       << "the title says a show plays";
   at_frame(150);
   expect_shows(win, "picture", "show-picture");
@@ -566,7 +570,7 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
   at_frame(261 + 120);
   const double user = monotonic_now();
   tool({"xdotool", "key", "Escape"});  // the user's key: the show ends, the Esc closes the picture
-  at_frame(261 + 300);                  // past the round's own Esc and the next round's Down
+  at_frame(261 + 300);                 // past the round's own Esc and the next round's Down
   const std::vector<int> after = traced_keys(user);
   EXPECT_EQ(after, (std::vector<int>{0x01, 0x81})) << "the script went on after the user's key";
   expect_shows(win, "menu", "after-the-show");  // the second round's own Down, from the top
@@ -579,9 +583,10 @@ TEST_F(WindowEndToEnd, ShowModePlaysTheScriptUntilTheUserTakesOver) {
 // takes up where it was. Enter's press and release reach the program frames apart, after the
 // stop, and the script's Esc, meant for the picture, closes it rather than ending the pack.
 TEST_F(WindowEndToEnd, ShowModeAfterAStopTakesUpWhereItWas) {
-  testing_support::write_file(dir_ / "show",
-                              "70 press enter\n74 release enter\n200 press esc\n204 release esc\n400 release esc\n");
-  ChildProcess prog({VELQ_BINARY, "--play", (dir_ / "show").string()}, options(env(), (dir_ / "stdout").string()));
+  testing_support::write_file(
+      dir_ / "show", "70 press enter\n74 release enter\n200 press esc\n204 release esc\n400 release esc\n");
+  ChildProcess prog({VELQ_BINARY, "--play", (dir_ / "show").string()},
+                    options(env(), (dir_ / "stdout").string()));
   const std::string win = find_window();
   ASSERT_FALSE(win.empty());
   const double start = frame_time(1) - pc_frame;
@@ -625,14 +630,16 @@ TEST_F(WindowEndToEnd, ScreenshotsAndRecordingsGoToThePicturesFolderAndTheProgra
   const auto files = [&](const std::string& ext) {
     std::vector<fs::path> out;
     for (const auto& f : fs::directory_iterator(pictures))
-      if (f.path().extension() == ext && f.path().filename().string().rfind("velquorinth-", 0) == 0) out.push_back(f.path());
+      if (f.path().extension() == ext && f.path().filename().string().rfind("velquorinth-", 0) == 0)
+        out.push_back(f.path());
     return out;
   };
   tool({"xdotool", "key", "ctrl+F5"});
   std::this_thread::sleep_for(300ms);
   ASSERT_EQ(files(".png").size(), 1u);
   const fs::path shot = files(".png")[0];
-  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Screenshot saved: " + shot.string()), std::string::npos);
+  EXPECT_NE(tool({"xdotool", "getwindowname", win}).find("Screenshot saved: " + shot.string()),
+            std::string::npos);
   Picture saved;
   std::string error;
   ASSERT_TRUE(read_png(shot.string(), saved, error)) << error;
@@ -664,9 +671,10 @@ TEST_F(WindowEndToEnd, ScreenshotsAndRecordingsGoToThePicturesFolderAndTheProgra
 TEST_F(WindowEndToEnd, TheMouseIsTheProgramsKeysWheelClicksAndTheRightButton) {
   // The same key presses in the simulator: Down (a wheel notch), Enter (a click on the
   // highlighted Results), Esc (the right button).
-  simulate("10 press down\n14 release down\n100 press enter\n104 release enter\n"
-           "300 press esc\n304 release esc\n",
-           {{60, "results"}, {200, "open"}, {400, "back"}});
+  simulate(
+      "10 press down\n14 release down\n100 press enter\n104 release enter\n"
+      "300 press esc\n304 release esc\n",
+      {{60, "results"}, {200, "open"}, {400, "back"}});
   ChildProcess prog({VELQ_BINARY}, options(env(), (dir_ / "stdout").string()));
   const std::string win = find_window();
   ASSERT_FALSE(win.empty());
@@ -704,7 +712,8 @@ TEST_F(WindowEndToEnd, TheMouseIsTheProgramsKeysWheelClicksAndTheRightButton) {
   // Every key the mouse sent was a tap: each make code has its break code.
   const std::vector<int> keys = traced_keys();
   for (const int make : {0x50, 0x1C, 0x01})
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), make), std::count(keys.begin(), keys.end(), make | 0x80)) << make;
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), make), std::count(keys.begin(), keys.end(), make | 0x80))
+        << make;
 }
 
 TEST_F(WindowEndToEnd, TheCursorHidesAtRestAndAtOnceInFullScreen) {

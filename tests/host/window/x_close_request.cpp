@@ -39,9 +39,10 @@ bool cover_and_uncover(const std::string& display, std::string& error) {
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = WhitePixel(dpy, screen);
-  const Window cover = XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(DisplayWidth(dpy, screen)),
-                                     static_cast<unsigned>(DisplayHeight(dpy, screen)), 0, CopyFromParent, InputOutput,
-                                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  const Window cover =
+      XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(DisplayWidth(dpy, screen)),
+                    static_cast<unsigned>(DisplayHeight(dpy, screen)), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(dpy, cover);
   XSync(dpy, False);
   usleep(200000);

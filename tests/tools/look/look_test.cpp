@@ -1,16 +1,15 @@
 // velquorinth-look as a user runs it: --help, the menu's names and the sources', one screen from
 // a top row or the whole picture, and the errors of a bad command line or an unwritable file.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "tests/support/files.h"
 #include "tests/host/window/picture_compare.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ class VelquorinthLook : public testing::Test {
 
   // Runs velquorinth-look with `args` (already quoted for the shell).
   LookRun look(const std::string& args) {
-    const std::string cmd = std::string("'") + VELQ_LOOK + "' " + args + " > " + dir_ + "/out 2> " + dir_ + "/err";
+    const std::string cmd =
+        std::string("'") + VELQ_LOOK + "' " + args + " > " + dir_ + "/out 2> " + dir_ + "/err";
     const int st = std::system(cmd.c_str());
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, read_file(dir_ + "/out"), read_file(dir_ + "/err")};
   }
@@ -48,8 +48,8 @@ TEST_F(VelquorinthLook, HelpNamesEveryWayToCallItAndExits0) {
   const LookRun r = look("--help");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"usage: velquorinth-look NAME [TOP_ROW] OUT.png", "--whole", "Dampflok", "plain_art_1",
-                           "Hall of Fame", "hall_of_fame", "130 rows"})
+  for (const char* part : {"usage: velquorinth-look NAME [TOP_ROW] OUT.png", "--whole", "Dampflok",
+                           "plain_art_1", "Hall of Fame", "hall_of_fame", "130 rows"})
     EXPECT_NE(r.out.find(part), std::string::npos) << "--help lacks " << part;
 }
 
@@ -78,7 +78,8 @@ TEST_F(VelquorinthLook, TheWholeTutorialIsOneImageOfItsScreens) {
     SCOPED_TRACE(top);
     ASSERT_EQ(look("tutorial " + std::to_string(top) + " " + path("screen.png")).status, 0);
     const auto screen = png("screen.png");
-    const std::vector<std::uint32_t> part(whole.px.begin() + top * 16 * 720, whole.px.begin() + (top + 25) * 16 * 720);
+    const std::vector<std::uint32_t> part(whole.px.begin() + top * 16 * 720,
+                                          whole.px.begin() + (top + 25) * 16 * 720);
     EXPECT_EQ(part, screen.px);
   }
   // A short picture: its stored rows, no black screen's worth below them.
