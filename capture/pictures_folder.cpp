@@ -85,7 +85,7 @@ std::optional<std::string> pictures_dir_setting(std::string_view user_dirs, std:
 
 std::string pictures_folder(const FolderEnvironment& env) {
   // Set in the environment, it comes first; relative paths are not allowed there either.
-  if (const std::string set = env.xdg_pictures_dir.value_or("");
+  if (std::string set = env.xdg_pictures_dir.value_or("");
       !set.empty() && set.front() == '/' && is_folder(set))
     return set;
   const std::string home = env.home.value_or("");
