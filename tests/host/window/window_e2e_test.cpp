@@ -92,7 +92,13 @@ class WindowEndToEnd : public testing::Test {
                                   "VELQUORINTH_TRACE=" + (dir_ / "trace").string()};
     // The display the window draws with (ctest runs the suite once for each).
     e.push_back("VELQUORINTH_DRAW=" + drawing());
-    if (drawing() == "gpu") e.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+    if (drawing() == "gpu") {
+      e.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+      // Mesa's software GL unloads its driver at exit, so under a leak checker what the driver
+      // keeps shows up in an unknown module that no suppression can name. These runs check no
+      // leaks; the same program code runs leak-checked on the other two displays.
+      e.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
     return e;
   }
 
