@@ -17,7 +17,7 @@ struct OptionSpec {
 };
 
 struct Option {
-  std::string_view name;  // the spec's name, whichever spelling was used
+  std::string_view name;  // the option's main name (from its OptionSpec), whichever spelling was used
   std::string value;      // empty for a flag
 };
 
